@@ -1,0 +1,22 @@
+# One place for the compiler flags every target of ours gets.
+function(card_recall_target_options target)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
+  target_compile_options(${target} PRIVATE
+    -Wall -Wextra -Wpedantic
+    -Wshadow              # a member hidden by a local is a classic source of wrong state
+    -Wnon-virtual-dtor    # every polymorphic engine object is deleted through a base pointer
+    -Woverloaded-virtual  # the game overrides many engine virtuals by name
+    -Wcast-qual
+    -Wformat=2            # format strings read from files must never reach printf
+    -Wimplicit-fallthrough
+    -Wnull-dereference
+    -Wundef)
+  if(CARD_RECALL_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  if(CARD_RECALL_SANITIZE)
+    target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()

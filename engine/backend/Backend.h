@@ -1,0 +1,136 @@
+#pragma once
+// The narrow interface between the engine and a platform: a drawing surface, textures, text
+// rasterisation, sound, queued input and window events, a clock and the per-user folder.
+//
+// Everything here is in the platform's own terms: pixel coordinates with the origin at the
+// top-left corner of the surface and y growing downwards. The engine converts its points
+// (origin bottom-left, y up) before it calls in. backend/sdl/ implements this on SDL2; a web or
+// phone backend would be one more folder beside it. Nothing in this header includes SDL.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine::backend {
+
+enum class Sampling { Nearest, Linear };
+enum class BlendMode { Alpha, Additive };
+enum class TextAlign { Left, Center, Right };
+
+// A picture held by the platform. Its pixel size is fixed; its sampling can change and is shared
+// by everyone drawing with it.
+class Texture {
+public:
+    virtual ~Texture() = default;
+    virtual int pixelWidth() const = 0;
+    virtual int pixelHeight() const = 0;
+    virtual void setSampling(Sampling sampling) = 0;
+    virtual Sampling sampling() const = 0;
+};
+
+// A pixel rectangle, top-left origin.
+struct PixelRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+// Colour modulation, floats 0 to 1 (white opaque leaves the texture as it is).
+struct Tint {
+    float r = 1, g = 1, b = 1, a = 1;
+};
+
+// One vertex of a drawn triangle: surface pixel position, texture coordinates 0..1, colour.
+struct Vertex {
+    float x = 0, y = 0;
+    float u = 0, v = 0;
+    Tint color;
+};
+
+// One sound effect, decoded whenever the platform chooses (the SDL backend decodes on first play).
+class Sound {
+public:
+    virtual ~Sound() = default;
+};
+
+struct Event {
+    enum class Type {
+        TouchBegan,
+        TouchMoved,
+        TouchEnded,
+        TouchCancelled,
+        BackKey,          // Escape, Backspace, the Android back key
+        EnterBackground,  // window minimised or hidden
+        EnterForeground,  // window restored or shown again
+        Quit,
+    };
+    Type type = Type::Quit;
+    int touchId = 0;      // 0 for the mouse; the finger's id for a touch screen
+    float x = 0, y = 0;   // surface pixels, top-left origin (touch events only)
+};
+
+struct SurfaceConfig {
+    int pixelWidth = 480;
+    int pixelHeight = 800;
+    float contentScale = 1.0f;  // pixels per point
+    bool offscreen = false;     // a software surface with no window (tests, screenshots)
+    std::string title = "Card Recall";
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // --- surface ---
+    // Opens the window or the offscreen surface. False (with one line on stderr) on failure.
+    virtual bool openSurface(const SurfaceConfig& config) = 0;
+    virtual int pixelWidth() const = 0;
+    virtual int pixelHeight() const = 0;
+    virtual float contentScale() const = 0;
+
+    // --- textures ---
+    // Null when the file cannot be read or decoded.
+    virtual std::unique_ptr<Texture> loadTexture(const std::string& path) = 0;
+    // RGBA bytes, row by row from the top, 4 * width * height of them.
+    virtual std::unique_ptr<Texture> createTexture(int width, int height, const std::uint8_t* rgba) = 0;
+    // White text on transparent ground (tint it when drawing); lines split at '\n' and aligned.
+    // Null when the font cannot be opened or the text is empty.
+    virtual std::unique_ptr<Texture> renderText(const std::string& fontPath, float pixelSize,
+                                                const std::string& utf8, TextAlign align) = 0;
+
+    // --- drawing, between beginFrame and endFrame ---
+    virtual void beginFrame(const Tint& clearColor) = 0;
+    // The fast path for plain sprites: an axis-aligned copy of src into dst, honouring the
+    // texture's sampling. flipX / flipY mirror the picture inside dst.
+    virtual void drawTexture(const Texture& texture, const PixelRect& src, const PixelRect& dst,
+                             const Tint& tint, BlendMode blend, bool flipX = false, bool flipY = false) = 0;
+    // Triangles (three indices each); texture may be null for plain colour.
+    virtual void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
+                               const int* indices, int indexCount, BlendMode blend) = 0;
+    virtual void drawLines(const Vertex* points, int count, bool closed, float width) = 0;
+    virtual void endFrame() = 0;  // presents on a window; nothing more offscreen
+    // Writes the last drawn frame as an opaque PNG.
+    virtual bool saveScreenshot(const std::string& path) = 0;
+
+    // --- sound ---
+    // Records the effect; null when the file does not exist. Decoding may wait for the first play.
+    virtual std::unique_ptr<Sound> loadSound(const std::string& path) = 0;
+    virtual void playSound(Sound& sound) = 0;  // once; a file that does not decode stays silent
+    virtual bool playMusic(const std::string& path, bool loop) = 0;
+    virtual void pauseMusic() = 0;
+    virtual void resumeMusic() = 0;
+    virtual void stopMusic() = 0;
+    // False while paused, and false when nothing plays.
+    virtual bool isMusicPlaying() const = 0;
+
+    // --- events and services ---
+    virtual bool pollEvent(Event& event) = 0;
+    virtual double monotonicSeconds() const = 0;
+    // Writable per-user folder ending in '/', created when missing; empty when none can be had.
+    virtual std::string userDataFolder(const std::string& organisation, const std::string& application) = 0;
+    virtual bool openUrl(const std::string& url) = 0;
+};
+
+// The SDL2 implementation (backend/sdl/). Initialises SDL's video, audio and events on first use.
+std::unique_ptr<Platform> createSdlPlatform();
+
+}  // namespace engine::backend

@@ -1,0 +1,5 @@
+# The Debian packages of each use, sourced by the other scripts.
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+  libsdl2-mixer-dev libxml2-dev)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool)
+FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
