@@ -1,0 +1,41 @@
+#include "engine/CallFunc.h"
+
+namespace engine {
+
+CallFunc* CallFunc::create(Ref* target, SEL_CallFunc selector) {
+    auto* action = new CallFunc(target, selector, nullptr);
+    action->autorelease();
+    return action;
+}
+
+CallFunc* CallFunc::create(Ref* target, SEL_CallFuncN selector) {
+    auto* action = new CallFunc(target, nullptr, selector);
+    action->autorelease();
+    return action;
+}
+
+CallFunc::CallFunc(Ref* target, SEL_CallFunc plain, SEL_CallFuncN withNode)
+    : mCallTarget(target), mPlain(plain), mWithNode(withNode) {
+    if (mCallTarget != nullptr) {
+        mCallTarget->retain();
+    }
+}
+
+CallFunc::~CallFunc() {
+    if (mCallTarget != nullptr) {
+        mCallTarget->release();
+    }
+}
+
+void CallFunc::update(float /*t*/) {
+    if (mCallTarget == nullptr) {
+        return;
+    }
+    if (mPlain != nullptr) {
+        (mCallTarget->*mPlain)();
+    } else if (mWithNode != nullptr) {
+        (mCallTarget->*mWithNode)(getTarget());
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// Hands the back key to the layers that asked for it, in the order they asked. Changes made
+// while the key is being handled (a back key that replaces the scene) wait until it is done.
+
+#include <vector>
+
+namespace engine {
+
+class Ref;
+
+class KeypadDelegate {
+public:
+    virtual ~KeypadDelegate() = default;
+    virtual void keyBackClicked() {}
+};
+
+class KeypadDispatcher {
+public:
+    KeypadDispatcher() = default;
+    ~KeypadDispatcher();
+    KeypadDispatcher(const KeypadDispatcher&) = delete;
+    KeypadDispatcher& operator=(const KeypadDispatcher&) = delete;
+
+    void addDelegate(KeypadDelegate* delegate);
+    void removeDelegate(KeypadDelegate* delegate);
+    bool isRegistered(const KeypadDelegate* delegate) const;
+    void dispatchBackKey();
+
+private:
+    struct Entry {
+        KeypadDelegate* delegate = nullptr;
+        Ref* object = nullptr;  // retained while registered; may be null
+    };
+    std::vector<Entry> mEntries;
+};
+
+}  // namespace engine
