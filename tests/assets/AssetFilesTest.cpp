@@ -252,7 +252,7 @@ TEST_P(LevelFile, IsAPlayableLevel) {
     EXPECT_GT(number["time"], 0u) << "a challenge level with no time is lost at once";
     EXPECT_GE(number["difficulty"], 1u);
     EXPECT_LE(number["difficulty"], number["cols"] * number["rows"])
-        << "the grid is cut down to the task row, so the level could never be what it says";
+        << "a longer task row is cut down to the grid, so the level is not what it says";
 
     ASSERT_FALSE(level->faces.empty()) << GetParam() << " has no line face to draw cards from";
     EXPECT_TRUE(isAssetFile(level->attribute("back"))) << "back picture " << level->attribute("back");
