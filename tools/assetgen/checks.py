@@ -72,18 +72,18 @@ def run(assets: Path):
     ImageFont.truetype(str(assets / "font" / "Bayday.ttf"), 20).getbbox("Level 12")
     lines.append("font opens")
 
-    for spec_list, folder in ((levels.CHALLENGE, "challenge"), (levels.PRACTICE, "practice")):
-        for spec in spec_list:
-            root = ET.parse(assets / "levels" / folder / spec.name).getroot()
+    for plan_list, folder in ((levels.CHALLENGE, "challenge"), (levels.PRACTICE, "practice")):
+        for plan in plan_list:
+            root = ET.parse(assets / "levels" / folder / plan.name).getroot()
             missing = [a for a in LEVEL_ATTRIBUTES if a not in root.attrib]
             if root.tag != "level" or missing:
-                fail(f"{folder}/{spec.name}: level element lacks {missing}")
+                fail(f"{folder}/{plan.name}: level element lacks {missing}")
             faces = [e.get("face") for e in root.iter("line")]
             for pic in faces + [root.get("back")]:
                 if not (assets / pic).is_file():
-                    fail(f"{folder}/{spec.name} names a missing picture {pic}")
+                    fail(f"{folder}/{plan.name} names a missing picture {pic}")
             if not faces:
-                fail(f"{folder}/{spec.name} has no face")
+                fail(f"{folder}/{plan.name} has no face")
     lines.append("15 level files parse and name existing pictures")
 
     body = (assets / "en.lproj" / "Localizable.strings").read_bytes()

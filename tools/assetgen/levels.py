@@ -7,7 +7,7 @@ from .pictures import FACES
 
 
 @dataclass(frozen=True)
-class LevelSpec:
+class LevelPlan:
     name: str        # file name inside its mode folder
     label: str       # how the README calls it
     cols: int
@@ -22,26 +22,26 @@ class LevelSpec:
 # then the grid (how far the eye has to search), then the clock gets tighter. The row tops out
 # at 8, just above the 7-item span of young adults, so the last level asks for chunking.
 CHALLENGE = [
-    LevelSpec("level_1.xml", "1", 2, 3, 2, 4, 20, 3),
-    LevelSpec("level_2.xml", "2", 3, 3, 3, 6, 20, 3),
-    LevelSpec("level_3.xml", "3", 3, 4, 3, 8, 20, 2),
-    LevelSpec("level_4.xml", "4", 3, 4, 4, 8, 20, 2),
-    LevelSpec("level_5.xml", "5", 4, 4, 4, 10, 20, 2),
-    LevelSpec("level_6.xml", "6", 4, 4, 5, 10, 20, 2),
-    LevelSpec("level_7.xml", "7", 4, 5, 5, 12, 22, 2),
-    LevelSpec("level_8.xml", "8", 4, 5, 6, 12, 22, 1),
-    LevelSpec("level_9.xml", "9", 5, 5, 6, 14, 22, 1),
-    LevelSpec("level_10.xml", "10", 5, 5, 7, 16, 24, 1),
-    LevelSpec("level_11.xml", "11", 5, 6, 7, 18, 24, 1),
-    LevelSpec("level_12.xml", "12", 5, 6, 8, 20, 24, 1),
+    LevelPlan("level_1.xml", "1", 2, 3, 2, 4, 20, 3),
+    LevelPlan("level_2.xml", "2", 3, 3, 3, 6, 20, 3),
+    LevelPlan("level_3.xml", "3", 3, 4, 3, 8, 20, 2),
+    LevelPlan("level_4.xml", "4", 3, 4, 4, 8, 20, 2),
+    LevelPlan("level_5.xml", "5", 4, 4, 4, 10, 20, 2),
+    LevelPlan("level_6.xml", "6", 4, 4, 5, 10, 20, 2),
+    LevelPlan("level_7.xml", "7", 4, 5, 5, 12, 22, 2),
+    LevelPlan("level_8.xml", "8", 4, 5, 6, 12, 22, 1),
+    LevelPlan("level_9.xml", "9", 5, 5, 6, 14, 22, 1),
+    LevelPlan("level_10.xml", "10", 5, 5, 7, 16, 24, 1),
+    LevelPlan("level_11.xml", "11", 5, 6, 7, 18, 24, 1),
+    LevelPlan("level_12.xml", "12", 5, 6, 8, 20, 24, 1),
 ]
 
 # Practice has no clock; its time values are kept equal to the matching challenge level so a
 # file copied between the folders still plays the same.
 PRACTICE = [
-    LevelSpec("easy.xml", "practice easy", 3, 3, 3, 6, 20, 3),
-    LevelSpec("normal.xml", "practice normal", 4, 4, 5, 10, 20, 2),
-    LevelSpec("hard.xml", "practice hard", 5, 5, 7, 16, 24, 1),
+    LevelPlan("easy.xml", "practice easy", 3, 3, 3, 6, 20, 3),
+    LevelPlan("normal.xml", "practice normal", 4, 4, 5, 10, 20, 2),
+    LevelPlan("hard.xml", "practice hard", 5, 5, 7, 16, 24, 1),
 ]
 
 BACK = "back.png"
@@ -57,26 +57,26 @@ def faces_for(index, count):
     return [names[(start + i) % len(names)] for i in range(count)]
 
 
-def level_xml(spec, index):
+def level_xml(plan, index):
     lines = [
         '<?xml version="1.0" encoding="UTF-8"?>',
-        f'<level time="{spec.time}" timeup="{spec.timeup}" cols="{spec.cols}" rows="{spec.rows}"'
-        f' size="{INITIAL_CARD_SIZE}" back="{BACK}" difficulty="{spec.difficulty}">',
+        f'<level time="{plan.time}" timeup="{plan.timeup}" cols="{plan.cols}" rows="{plan.rows}"'
+        f' size="{INITIAL_CARD_SIZE}" back="{BACK}" difficulty="{plan.difficulty}">',
     ]
-    lines += [f'  <line face="{face}"/>' for face in faces_for(index, spec.faces)]
+    lines += [f'  <line face="{face}"/>' for face in faces_for(index, plan.faces)]
     lines.append("</level>")
     return "\n".join(lines) + "\n"
 
 
-def check(spec):
+def check(plan):
     """Refuses a level that the layout would make too small to touch or impossible to win."""
     problems = []
-    if not 1 <= spec.difficulty <= spec.cols * spec.rows:
+    if not 1 <= plan.difficulty <= plan.cols * plan.rows:
         problems.append("task row longer than the grid")
-    if spec.faces > len(FACES):
+    if plan.faces > len(FACES):
         problems.append("more faces than pictures")
     for screen in layout.SCREENS:
-        b = layout.board(screen, spec.cols, spec.rows, spec.difficulty)
+        b = layout.board(screen, plan.cols, plan.rows, plan.difficulty)
         if screen.points_to_dp(b.card) < layout.MIN_CARD_DP:
             problems.append(f"grid card {b.card:.1f} pt on {screen.name} is under 48 dp")
         if screen.points_to_dp(b.task_card) < layout.MIN_TASK_CARD_DP:
@@ -84,30 +84,30 @@ def check(spec):
         if b.task_width > screen.width or b.grid_width > screen.width:
             problems.append(f"row wider than {screen.name}")
     if problems:
-        raise SystemExit(f"level {spec.name}: " + "; ".join(problems))
+        raise SystemExit(f"level {plan.name}: " + "; ".join(problems))
 
 
 def write(assets: Path):
-    for folder, specs, offset in (("challenge", CHALLENGE, 0), ("practice", PRACTICE, 1)):
+    for folder, plans, offset in (("challenge", CHALLENGE, 0), ("practice", PRACTICE, 1)):
         out = assets / "levels" / folder
         out.mkdir(parents=True, exist_ok=True)
-        for i, spec in enumerate(specs):
-            check(spec)
+        for i, plan in enumerate(plans):
+            check(plan)
             # Practice levels borrow the face windows of challenge levels 2, 6 and 10.
             index = i if folder == "challenge" else (1, 5, 9)[i]
-            (out / spec.name).write_text(level_xml(spec, index), encoding="utf-8")
+            (out / plan.name).write_text(level_xml(plan, index), encoding="utf-8")
     (assets / "levels" / "README.md").write_text(readme(), encoding="utf-8")
 
 
 def readme():
     s, p = layout.SMALL, layout.PHONE
     rows = []
-    for spec in CHALLENGE + PRACTICE:
-        a = layout.board(s, spec.cols, spec.rows, spec.difficulty)
-        b = layout.board(p, spec.cols, spec.rows, spec.difficulty)
+    for plan in CHALLENGE + PRACTICE:
+        a = layout.board(s, plan.cols, plan.rows, plan.difficulty)
+        b = layout.board(p, plan.cols, plan.rows, plan.difficulty)
         rows.append(
-            f"| {spec.label} | {spec.cols} × {spec.rows} | {spec.difficulty} | {spec.faces} "
-            f"| {spec.time} | {spec.timeup} | {spec.time + spec.difficulty * spec.timeup} "
+            f"| {plan.label} | {plan.cols} × {plan.rows} | {plan.difficulty} | {plan.faces} "
+            f"| {plan.time} | {plan.timeup} | {plan.time + plan.difficulty * plan.timeup} "
             f"| {a.card:.1f} pt, {s.points_to_mm(a.card):.1f} mm, {s.points_to_dp(a.card):.0f} dp "
             f"| {a.task_card:.1f} pt "
             f"| {b.card:.1f} px, {p.points_to_mm(b.card):.1f} mm, {p.points_to_dp(b.card):.0f} dp "

@@ -77,34 +77,34 @@ def glow(canvas, fire, cx, cy_img, radius, rnd):
 def board_state(pictures, playing):
     screen = layout.Screen("480 x 800", 480, 800, 1.0, 240.0, 1.5)
     W, H, scale = 480, 800, screen.scale
-    spec = CHALLENGE[5]  # level 6: 4 x 4, a row of 5
-    b = layout.board(screen, spec.cols, spec.rows, spec.difficulty)
+    plan = CHALLENGE[5]  # level 6: 4 x 4, a row of 5
+    b = layout.board(screen, plan.cols, plan.rows, plan.difficulty)
     img = pictures["game_background.png"].resize((W, H), Image.BILINEAR).copy()
     rnd = random.Random(4)
-    faces = faces_for(5, spec.faces)
-    grid = [rnd.choice(faces) for _ in range(spec.cols * spec.rows)]
-    task = rnd.sample(range(len(grid)), spec.difficulty)
+    faces = faces_for(5, plan.faces)
+    grid = [rnd.choice(faces) for _ in range(plan.cols * plan.rows)]
+    task = rnd.sample(range(len(grid)), plan.difficulty)
     # Grid, as the layout places it: column by column, bottom to top.
     ph = 40 * scale
     A = H - ph - b.task_band
-    th = b.card * spec.rows + b.sep * (spec.rows - 1)
-    tw = b.card * spec.cols + b.sep * (spec.cols - 1)
+    th = b.card * plan.rows + b.sep * (plan.rows - 1)
+    tw = b.card * plan.cols + b.sep * (plan.cols - 1)
     x0, y0 = W / 2 - tw / 2, b.task_band + max(A / 2 - th / 2, 0)
     step = float(int(b.card + b.sep))
     found = {task[0]: "yes.png", task[1]: "yes.png"} if playing else {}
     if playing:
         found[next(i for i in range(len(grid)) if i not in task and grid[i] != grid[task[2]])] = "no.png"
     centres = {}
-    for i in range(spec.cols):
-        for j in range(spec.rows):
-            k = i * spec.rows + j
+    for i in range(plan.cols):
+        for j in range(plan.rows):
+            k = i * plan.rows + j
             x, y = x0 + i * step, y0 + j * step
             pic = found.get(k, grid[k]) if playing else "back.png"
             place(img, pictures[pic], x, y, b.card, H)
             centres[k] = (x + b.card / 2, H - y - b.card / 2)
     # Task row, centred in its band.
     c = b.task_card
-    tr = c * spec.difficulty + b.sep * (spec.difficulty - 1)
+    tr = c * plan.difficulty + b.sep * (plan.difficulty - 1)
     x, y = W / 2 - tr / 2, b.task_band / 2 - c / 2
     for n, k in enumerate(task):
         shown = (not playing) or n < 3
