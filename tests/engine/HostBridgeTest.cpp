@@ -136,20 +136,26 @@ TEST(HostBridgeTest, WithNoHostLookupsFailAndResultsAreEmpty) {
     EXPECT_FALSE(HostBridge::callNativeIntMethod(kScore, "getScore", "()I").has_value());
 }
 
-TEST(HostBridgeTest, LookedUpMethodOutlivesItsRegistration) {
-    RecordingHost* host = new RecordingHost(false, 0.0f);
-    HostBridge::MethodInfo info;
-    ASSERT_TRUE(HostBridge::getStaticMethodInfo(info, kScore, "isLeaderboardAvailable", "()Z"));
+TEST(HostBridgeTest, LookedUpMethodStaysTheOneFoundWhenTheRegistryChanges) {
+    RecordingHost host(false, 0.0f);
+    HostBridge::MethodInfo found;
+    ASSERT_TRUE(HostBridge::getStaticMethodInfo(found, kScore, "isLeaderboardAvailable", "()Z"));
     std::vector<std::string> calls;
     HostBridge::registerStaticMethod(kScore, "isLeaderboardAvailable", "()Z", [&calls] {
         calls.push_back("replacement");
         return HostBridge::HostValue(true);
     });
-    EXPECT_FALSE(HostBridge::callStaticBooleanMethod(info)) << "the method found is the one called";
-    ASSERT_TRUE(HostBridge::getStaticMethodInfo(info, kScore, "isLeaderboardAvailable", "()Z"));
-    EXPECT_TRUE(HostBridge::callStaticBooleanMethod(info)) << "registering again replaces";
+    EXPECT_FALSE(HostBridge::callStaticBooleanMethod(found));
+    EXPECT_EQ(host.calls, std::vector<std::string>{"isLeaderboardAvailable"}) << "the method found is the one called";
+
+    HostBridge::MethodInfo again;
+    ASSERT_TRUE(HostBridge::getStaticMethodInfo(again, kScore, "isLeaderboardAvailable", "()Z"));
+    EXPECT_TRUE(HostBridge::callStaticBooleanMethod(again)) << "registering again replaces";
     EXPECT_EQ(calls, std::vector<std::string>{"replacement"});
-    delete host;
+
+    HostBridge::clearStaticMethods();
+    EXPECT_FALSE(HostBridge::callStaticBooleanMethod(found));
+    EXPECT_EQ(host.calls.size(), 2u) << "still callable after the registry is cleared";
 }
 
 TEST(HostBridgeTest, HostCallsTheLibrarysNatives) {
