@@ -19,4 +19,15 @@ function(card_recall_target_options target)
     target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
   endif()
+  if(CARD_RECALL_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+      message(FATAL_ERROR "CARD_RECALL_FUZZ needs clang and libFuzzer: configure with CXX=clang++-14")
+    endif()
+    # Coverage for libFuzzer in all of our code, without its main; the harnesses link
+    # -fsanitize=fuzzer themselves (fuzz/CMakeLists.txt). Undefined behaviour stops the run, so
+    # the fuzzer counts it as a crash. System libraries (SDL, libxml2) stay uninstrumented.
+    target_compile_options(${target} PRIVATE
+      -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
 endfunction()

@@ -56,6 +56,7 @@ void ActionManager::removeAction(Action* action) {
         for (Action*& slot : entry->actions) {
             if (slot == action) {
                 slot = nullptr;
+                action->stop();  // a running sequence sees that it was stopped
                 action->release();
                 if (!mUpdating) {
                     sweep();
@@ -76,6 +77,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
         if (slot != nullptr) {
             Action* action = slot;
             slot = nullptr;
+            action->stop();
             action->release();
         }
     }

@@ -28,7 +28,9 @@ Director::Director()
     : mScheduler(std::make_unique<Scheduler>()),
       mActionManager(std::make_unique<ActionManager>()),
       mTouchDispatcher(std::make_unique<TouchDispatcher>()),
-      mKeypadDispatcher(std::make_unique<KeypadDispatcher>()) {}
+      mKeypadDispatcher(std::make_unique<KeypadDispatcher>()) {
+    setRenderView(RenderView::getInstance());
+}
 
 void Director::setRenderView(RenderView* view) {
     mView = view;

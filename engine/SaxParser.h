@@ -1,0 +1,51 @@
+#pragma once
+// A thin front end over libxml2's SAX interface, used to read the level files: start tags with
+// their attributes, end tags and character data go to a delegate as the document is read, and
+// no tree is built. Input is always decoded with the encoding given to init, whatever the
+// document declares. The network, external entities and DTD loading are off, and libxml2's own
+// error printing is silenced: a document that is not well-formed just makes parse return false.
+//
+// The delegate interface is declared here too: it exists only to be handed to this parser.
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+
+// Receives a document's events. ctx is the SaxParser delivering them.
+class SaxDelegator {
+public:
+    virtual ~SaxDelegator() = default;
+    // atts alternates attribute names and values in document order and ends with a null entry;
+    // it is null when the tag has no attributes. Valid only during the call.
+    virtual void startElement(void* ctx, const char* name, const char** atts) = 0;
+    virtual void endElement(void* ctx, const char* name) = 0;
+    // A run of character data, not NUL-terminated; one text may come in several runs.
+    virtual void textHandler(void* ctx, const char* s, int len) = 0;
+};
+
+class SaxParser {
+public:
+    // False for an encoding that libxml2 does not know; parse then fails too.
+    bool init(const char* encoding);
+    // Not owned. Without one, parse only checks that the document is well-formed.
+    void setDelegator(SaxDelegator* delegator);
+
+    // Reads the file through FileUtils and parses it from memory; false when the file cannot be
+    // read, or as below.
+    bool parse(const std::string& fullPath);
+    // False when the document is not well-formed (after delivering the events before the fault),
+    // when init did not succeed, or when it is larger than libxml2 can take in one piece (2 GiB).
+    bool parse(const char* data, std::size_t size);
+
+    // libxml2 calls these; they are public only so that its C callbacks can reach them.
+    void deliverStart(const char* name, const char** atts);
+    void deliverEnd(const char* name);
+    void deliverText(const char* s, int len);
+
+private:
+    std::string mEncoding;
+    SaxDelegator* mDelegator = nullptr;
+};
+
+}  // namespace engine
