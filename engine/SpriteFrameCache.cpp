@@ -8,22 +8,17 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/SpriteFrame.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 
-#if __has_include("engine/FileUtils.h")
-#include "engine/FileUtils.h"
-#define CARD_RECALL_HAVE_FILE_UTILS 1
-#endif
 
 namespace engine {
 namespace {
@@ -45,28 +40,14 @@ std::string resolve(const std::string& name) {
     if (std::filesystem::path(name).is_absolute()) {
         return std::filesystem::is_regular_file(name, ignored) ? name : std::string();
     }
-#ifdef CARD_RECALL_HAVE_FILE_UTILS
     return FileUtils::getInstance()->fullPathForFilename(name);
-#else
-    return {};
-#endif
 }
 
 std::optional<std::string> readFile(const std::string& path) {
     if (path.empty()) {
         return std::nullopt;
     }
-#ifdef CARD_RECALL_HAVE_FILE_UTILS
     std::optional<std::string> data = FileUtils::getInstance()->getFileData(path);
-#else
-    std::ifstream in(path, std::ios::binary);
-    std::optional<std::string> data;
-    if (in) {
-        std::ostringstream all;
-        all << in.rdbuf();
-        data = all.str();
-    }
-#endif
     if (data && data->size() > kMaxSheetBytes) {
         return std::nullopt;
     }

@@ -4,10 +4,7 @@
 #include <filesystem>
 #include <vector>
 
-#if __has_include("engine/FileUtils.h")
 #include "engine/FileUtils.h"
-#define CARD_RECALL_HAVE_FILE_UTILS 1
-#endif
 #include "engine/Platform.h"
 #include "engine/Texture.h"
 #include "engine/backend/Backend.h"
@@ -23,11 +20,7 @@ std::string resolve(const std::string& name) {
     if (path.is_absolute()) {
         return std::filesystem::is_regular_file(path, ignored) ? name : std::string();
     }
-#ifdef CARD_RECALL_HAVE_FILE_UTILS
     return FileUtils::getInstance()->fullPathForFilename(name);
-#else
-    return {};
-#endif
 }
 
 bool exists(const std::string& path) {
