@@ -107,18 +107,10 @@ void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
     if (mTexture == nullptr || mOpacity == 0) {
         return;
     }
-    const Size& size = getContentSize();
-    const Point a = nodeToWorld.apply(Point(0.0f, 0.0f));
-    const Point b = nodeToWorld.apply(Point(size.width, size.height));
-    const float left = renderer.toPixelX(std::min(a.x, b.x));
-    const float right = renderer.toPixelX(std::max(a.x, b.x));
-    const float top = renderer.toPixelY(std::max(a.y, b.y));
-    const float bottom = renderer.toPixelY(std::min(a.y, b.y));
     const backend::PixelRect src{0.0f, 0.0f, static_cast<float>(mTexture->pixelWidth()),
                                  static_cast<float>(mTexture->pixelHeight())};
-    const backend::PixelRect dst{left, top, right - left, bottom - top};
     const backend::Tint tint{mColor.r / 255.0f, mColor.g / 255.0f, mColor.b / 255.0f, mOpacity / 255.0f};
-    renderer.platform().drawTexture(*mTexture, src, dst, tint, backend::BlendMode::Alpha, a.x > b.x, a.y > b.y);
+    renderer.drawTextureQuad(*mTexture, src, nodeToWorld, getContentSize(), tint, backend::BlendMode::Alpha);
 }
 
 }  // namespace engine

@@ -11,10 +11,14 @@
 #include "engine/Director.h"
 #include "engine/Label.h"
 #include "engine/MenuItem.h"
+#include "engine/MenuItemImage.h"
 #include "engine/MenuItemLabel.h"
 #include "engine/MenuItemSprite.h"
 #include "engine/MenuItemToggle.h"
+#include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "support/FakePlatform.h"
 
 using engine::ColorRGB;
 using engine::Director;
@@ -224,6 +228,29 @@ TEST_F(MenuItemTest, SpriteItemRefusesAPictureShownElsewhere) {
     EXPECT_EQ(item->getSelectedImage(), nullptr);
     item->selected();
     EXPECT_TRUE(shared->isVisible());
+}
+
+TEST_F(MenuItemTest, ImageItemShowsSpritesOfItsFilesAndSkipsTheOnesNotNamed) {
+    FakePlatform platform;
+    platform.setTextureSize("close.png", 60, 30);
+    platform.setTextureSize("close_down.png", 60, 30);
+    engine::setCurrentPlatform(&platform);
+    engine::MenuItemImage* item =
+        engine::MenuItemImage::create("close.png", "close_down.png", nullptr, &recorder, menu_selector(Recorder::onItem));
+    ASSERT_NE(item, nullptr);
+    auto* normal = dynamic_cast<engine::Sprite*>(item->getNormalImage());
+    ASSERT_NE(normal, nullptr);
+    EXPECT_NE(dynamic_cast<engine::Sprite*>(item->getSelectedImage()), nullptr);
+    EXPECT_EQ(item->getDisabledImage(), nullptr);
+    EXPECT_EQ(item->getContentSize(), normal->boundingBox().size);
+    EXPECT_GT(item->getContentSize().width, 0.0f);
+    item->activate();
+    EXPECT_EQ(recorder.senders, std::vector<engine::Ref*>{item});
+
+    engine::MenuItemImage* missing = engine::MenuItemImage::create("no-such.png", "", nullptr, nullptr);
+    ASSERT_NE(missing, nullptr) << "a missing picture shows the placeholder";
+    EXPECT_NE(missing->getNormalImage(), nullptr);
+    EXPECT_EQ(missing->getSelectedImage(), nullptr);
 }
 
 TEST_F(MenuItemTest, ToggleAdvancesBeforeItCallsBackAndWraps) {
