@@ -6,6 +6,7 @@
 #include "engine/Action.h"
 #include "engine/ActionManager.h"
 #include "engine/Director.h"
+#include "engine/Renderer.h"
 #include "engine/Scheduler.h"
 
 namespace engine {
@@ -288,6 +289,7 @@ void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld) {
     for (; i < mChildren.size() && mChildren[i]->mZOrder < 0; ++i) {
         mChildren[i]->visit(renderer, world);
     }
+    renderer.setNodeToWorld(world);  // immediate drawing inside draw() works in this node's space
     draw(renderer, world);
     for (; i < mChildren.size(); ++i) {
         mChildren[i]->visit(renderer, world);
