@@ -1,0 +1,5 @@
+#include "game/SceneDelegate.h"
+
+void SceneDelegate::activateDelegates() {}
+
+void SceneDelegate::deactivateDelegates() {}
