@@ -13,7 +13,7 @@
 void GameFixture::SetUp() {
     engine::setCurrentPlatform(&platform);
     engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
-    engine::RenderView::getInstance()->setFrameSize(480.0f, 800.0f);
+    engine::RenderView::getInstance()->setFrameSize(windowSize.width, windowSize.height);
     engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
     GlobalUtility::initialize();
 }

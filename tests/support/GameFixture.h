@@ -1,6 +1,6 @@
 #pragma once
 // A fixture for the game's own classes: a recording platform, the shipped assets as the assets
-// root, a 480 x 800 window (scale factor 1.5) with the screen metrics taken from it, and a game
+// root, a 480 x 800 window (scale factor 1.5, or the size a derived fixture sets) with the screen metrics taken from it, and a game
 // scene that can be put on the stage so its cards' animations run. Time is virtual: advance()
 // drives the director's frames with the dt it is given.
 
@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "engine/Types.h"
 #include "support/FakePlatform.h"
 
 class GameScene;
@@ -26,4 +27,6 @@ protected:
     int timesPlayed(const std::string& file) const;
 
     FakePlatform platform;
+    // The window the screen metrics are taken from; a derived fixture may change it before SetUp.
+    engine::Size windowSize{480.0f, 800.0f};
 };
