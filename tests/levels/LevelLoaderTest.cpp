@@ -45,9 +45,15 @@ void expectInitial(Level* level, unsigned id) {
     EXPECT_EQ(level->getTopList()->count(), 0u);
 }
 
+// Loaders and levels are autoreleased; each test lets go of them at its end.
+class LevelLoaderTest : public testing::Test {
+protected:
+    void TearDown() override { engine::AutoreleasePool::getInstance()->drain(); }
+};
+
 }  // namespace
 
-TEST(LevelLoader, ReadsTheSevenAttributesAndTheFacesInDocumentOrder) {
+TEST_F(LevelLoaderTest, ReadsTheSevenAttributesAndTheFacesInDocumentOrder) {
     bool ok = false;
     Level* level = load(R"(<?xml version="1.0" encoding="UTF-8"?>
 <level time="60" timeup="3" cols="4" rows="5" size="64" back="back.png" difficulty="6">
@@ -73,7 +79,7 @@ struct NumberCase {
     friend std::ostream& operator<<(std::ostream& os, const NumberCase& c) { return os << '"' << c.text << '"'; }
 };
 
-class LevelLoaderNumbers : public testing::TestWithParam<NumberCase> {};
+class LevelLoaderNumbers : public LevelLoaderTest, public testing::WithParamInterface<NumberCase> {};
 
 TEST_P(LevelLoaderNumbers, ReadLikeAtoiAndWrapInto32Bits) {
     const NumberCase& c = GetParam();
@@ -92,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Conversions, LevelLoaderNumbers,
                                          // Beyond a long: saturates as glibc's atoi does, never undefined.
                                          NumberCase{"99999999999999999999999", 4294967295u}));
 
-TEST(LevelLoader, MissingAttributesAreZeroOrEmpty) {
+TEST_F(LevelLoaderTest, MissingAttributesAreZeroOrEmpty) {
     Level* level = load(R"(<level time="9" cols="2" rows="2"><line/><line face=""/><line face="x.png" other="1"/></level>)");
     EXPECT_EQ(level->getTime(), 9u);
     EXPECT_EQ(level->getTimeUp(), 0u);
@@ -102,7 +108,7 @@ TEST(LevelLoader, MissingAttributesAreZeroOrEmpty) {
     level->reset();
 }
 
-TEST(LevelLoader, ElementsCountAtAnyDepthAndInAnyOrder) {
+TEST_F(LevelLoaderTest, ElementsCountAtAnyDepthAndInAnyOrder) {
     Level* level = load(R"(<game><line face="first.png"/>
   <group><level cols="3" rows="2" back="b.png">text is ignored<ignored cols="9"/></level></group>
   <line face="last.png">more text</line><LEVEL cols="8"/></game>)");
@@ -113,7 +119,7 @@ TEST(LevelLoader, ElementsCountAtAnyDepthAndInAnyOrder) {
     level->reset();
 }
 
-TEST(LevelLoader, TheLastLevelElementReplacesEveryField) {
+TEST_F(LevelLoaderTest, TheLastLevelElementReplacesEveryField) {
     Level* level = load(R"(<root>
   <level time="60" timeup="3" cols="4" rows="5" size="64" back="back.png" difficulty="6"/>
   <level cols="2"/>
@@ -128,7 +134,7 @@ TEST(LevelLoader, TheLastLevelElementReplacesEveryField) {
     level->reset();
 }
 
-TEST(LevelLoader, ABrokenDocumentKeepsWhatCameBeforeTheFault) {
+TEST_F(LevelLoaderTest, ABrokenDocumentKeepsWhatCameBeforeTheFault) {
     bool ok = true;
     Level* level = load(R"(<level cols="3" rows="4"><line face="a.png"/><line face="b.png"></level>)", &ok);
     EXPECT_FALSE(ok);
@@ -142,7 +148,7 @@ TEST(LevelLoader, ABrokenDocumentKeepsWhatCameBeforeTheFault) {
     empty->reset();
 }
 
-TEST(LevelLoader, BuildsPathsFromTheModeAndTheCatalogue) {
+TEST_F(LevelLoaderTest, BuildsPathsFromTheModeAndTheCatalogue) {
     Stage::initialize();
     engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
     Level* hard = LevelLoader::parse(ModePractice, PracticeHard);
@@ -164,7 +170,7 @@ TEST(LevelLoader, BuildsPathsFromTheModeAndTheCatalogue) {
     other->reset();
 }
 
-TEST(LevelLoader, AMissingFileGivesTheInitialLevelSilently) {
+TEST_F(LevelLoaderTest, AMissingFileGivesTheInitialLevelSilently) {
     Stage::initialize();
     const std::filesystem::path empty = std::filesystem::temp_directory_path() / "card-recall-no-levels";
     std::filesystem::create_directories(empty);
@@ -182,7 +188,7 @@ TEST(LevelLoader, AMissingFileGivesTheInitialLevelSilently) {
     std::filesystem::remove(empty);
 }
 
-TEST(LevelLoader, TheLevelIsAutoreleasedAndOwnedByTheCaller) {
+TEST_F(LevelLoaderTest, TheLevelIsAutoreleasedAndOwnedByTheCaller) {
     engine::AutoreleasePool::getInstance()->drain();
     const std::size_t before = engine::Ref::liveObjectCount();
     Level* level = load(R"(<level cols="1" rows="1"><line face="a.png"/></level>)");
@@ -194,7 +200,7 @@ TEST(LevelLoader, TheLevelIsAutoreleasedAndOwnedByTheCaller) {
     EXPECT_EQ(engine::Ref::liveObjectCount(), before);
 }
 
-TEST(LevelLoader, AttributeListsEndAtTheFirstEmptyName) {
+TEST_F(LevelLoaderTest, AttributeListsEndAtTheFirstEmptyName) {
     LevelLoader* loader = LevelLoader::create();
     loader->setLevel(Level::create(0));
     const char* atts[] = {"cols", "3", "rows", nullptr, "back", "never.png", nullptr};
