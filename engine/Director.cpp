@@ -4,6 +4,7 @@
 #include "engine/Application.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/KeypadDispatcher.h"
+#include "engine/Node.h"
 #include "engine/Platform.h"
 #include "engine/RenderView.h"
 #include "engine/Renderer.h"
@@ -211,6 +212,17 @@ void Director::purge() {
     }
 }
 
+void Director::setNotificationNode(Node* node) {
+    if (node != nullptr) {
+        node->retain();
+    }
+    if (mNotificationNode != nullptr) {
+        mNotificationNode->release();
+    }
+    mNotificationNode = node;
+    markDirty();
+}
+
 void Director::drawScene() {
     mDirty = false;
     mSinceLastDraw = 0.0;
@@ -220,9 +232,12 @@ void Director::drawScene() {
     }
     ++mDrawnFrames;
     platform->beginFrame(backend::Tint{0.0f, 0.0f, 0.0f, 1.0f});
+    Renderer renderer(*platform, mContentScaleFactor, static_cast<float>(platform->pixelHeight()));
     if (mRunningScene != nullptr) {
-        Renderer renderer(*platform, mContentScaleFactor, static_cast<float>(platform->pixelHeight()));
         mRunningScene->visit(renderer, AffineTransform{});
+    }
+    if (mNotificationNode != nullptr) {
+        mNotificationNode->visit(renderer, AffineTransform{});
     }
     platform->endFrame();
 }

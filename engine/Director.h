@@ -17,6 +17,7 @@ namespace engine {
 
 class ActionManager;
 class KeypadDispatcher;
+class Node;
 class RenderView;
 class Scene;
 class Scheduler;
@@ -81,6 +82,9 @@ public:
     bool isDirty() const { return mDirty; }
     unsigned long long getTotalFrames() const { return mTotalFrames; }
     unsigned long long getDrawnFrames() const { return mDrawnFrames; }
+    // A node drawn above every scene (the host's banner strip); retained; may be null.
+    void setNotificationNode(Node* node);
+    Node* getNotificationNode() const { return mNotificationNode; }
     // Draws the running scene now, whatever changed.
     void drawScene();
     // Draws the running scene and writes it to a PNG file.
@@ -99,6 +103,7 @@ private:
     RenderView* mView = nullptr;
     Scene* mRunningScene = nullptr;
     Scene* mNextScene = nullptr;
+    Node* mNotificationNode = nullptr;
     std::deque<backend::Event> mEvents;
     std::map<int, Touch*> mTouches;  // retained, by touch id
     Size mWinSize{480.0f, 800.0f};

@@ -1,2 +1,100 @@
-// The desktop host: opens the window and runs the frame loop. Filled in with the engine core.
-int main() { return 0; }
+// The desktop host: reads the command line, opens the window (or an offscreen surface for
+// --screenshot), registers the host's methods with the bridge, creates the game's application
+// object and drives the director one frame at a time.
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "DesktopHost.h"
+#include "HostOptions.h"
+#include "app/GameApplication.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Platform.h"
+#include "engine/RenderView.h"
+#include "engine/backend/Backend.h"
+
+namespace {
+// A frame longer than this (a stalled window, a debugger) counts as this long, so the game's
+// clock never jumps by more than a quarter of a second at once.
+constexpr double kLongestFrame = 0.25;
+
+int runWindow(engine::Director* director, engine::backend::Platform& platform) {
+    double last = platform.monotonicSeconds();
+    while (!director->isEnded()) {
+        const double now = platform.monotonicSeconds();
+        double dt = now - last;
+        last = now;
+        if (dt < 0.0) {
+            dt = 0.0;
+        } else if (dt > kLongestFrame) {
+            dt = kLongestFrame;
+        }
+        director->mainLoop(dt);
+        // In the background the frame loop is stopped: only poll for the way back, slowly.
+        const double interval = director->isAnimating() ? director->getAnimationInterval() : 0.05;
+        const double spent = platform.monotonicSeconds() - now;
+        if (spent < interval) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(interval - spent));
+        }
+    }
+    return 0;
+}
+
+int runScreenshot(engine::Director* director, const HostOptions& options) {
+    for (int i = 0; i < options.frames; ++i) {
+        director->mainLoop(1.0 / 60.0);
+    }
+    if (!director->saveScreenshot(options.screenshotPath)) {
+        std::fprintf(stderr, "card-recall: could not write the screenshot %s\n", options.screenshotPath.c_str());
+        return 1;
+    }
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    std::string error;
+    if (!parseHostOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "card-recall: %s\n%s", error.c_str(), hostUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(hostUsage(), stdout);
+        return 0;
+    }
+
+    std::unique_ptr<engine::backend::Platform> platform = engine::backend::createSdlPlatform();
+    engine::backend::SurfaceConfig surface;
+    surface.pixelWidth = options.width;
+    surface.pixelHeight = options.height;
+    surface.offscreen = !options.screenshotPath.empty();
+    if (!platform->openSurface(surface)) {
+        return 1;
+    }
+    engine::setCurrentPlatform(platform.get());
+    if (!options.assetsDir.empty()) {
+        engine::FileUtils::getInstance()->setAssetsRoot(options.assetsDir);
+    } else if (!engine::FileUtils::getInstance()->isFileExist(engine::FileUtils::getInstance()->getAssetsRoot())) {
+        engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
+    }
+
+    DesktopHost host(options, *platform);
+    host.registerMethods();
+
+    // The surface exists for the first time: size the shared view, create the application, launch.
+    engine::RenderView::getInstance()->setFrameSize(static_cast<float>(options.width),
+                                                    static_cast<float>(options.height));
+    GameApplication application;
+    application.run();
+    engine::Director* director = engine::Director::getInstance();
+    host.attachBanner(director);
+
+    const int status = options.screenshotPath.empty() ? runWindow(director, *platform) : runScreenshot(director, options);
+    director->purge();
+    engine::setCurrentPlatform(nullptr);
+    return status;
+}

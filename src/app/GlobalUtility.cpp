@@ -5,6 +5,7 @@
 
 #include "engine/Array.h"
 #include "engine/Director.h"
+#include "engine/HostBridge.h"
 
 GlobalUtility* GlobalUtility::globalUtility = nullptr;
 
@@ -32,7 +33,10 @@ void GlobalUtility::initScreenSize() {
 }
 
 void GlobalUtility::initByDeviceType() {
-    // The host's banner height joins here with the host bridge.
+    engine::HostBridge::MethodInfo method;
+    if (engine::HostBridge::getStaticMethodInfo(method, "com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F")) {
+        globalUtility->mBannerHeight = engine::HostBridge::callStaticFloatMethod(method);
+    }
 }
 
 float GlobalUtility::applyDimension(float value) { return value * globalUtility->mScaleFactor; }

@@ -1,0 +1,111 @@
+#include "engine/backend/sdl/SdlAudio.h"
+
+#include "engine/backend/sdl/SdlSound.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace engine::backend {
+
+SdlAudio::~SdlAudio() {
+    if (!mOpen) {
+        return;
+    }
+    if (mMusic != nullptr) {
+        Mix_HaltMusic();
+        mMusic.reset();
+    }
+    Mix_CloseAudio();
+    // The mixer counts openings but not Mix_Init: unload the decoders only with the last user.
+    if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) {
+        Mix_Quit();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlAudio::ensureDevice() {
+    if (mTried) {
+        return mOpen;
+    }
+    mTried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        std::fprintf(stderr, "Card Recall: no audio, playing without sound: %s\n", SDL_GetError());
+        return false;
+    }
+    // Decoder libraries that are missing only make their files undecodable, so the result is
+    // not fatal.
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        std::fprintf(stderr, "Card Recall: no audio device, playing without sound: %s\n", Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    mOpen = true;
+    return true;
+}
+
+std::unique_ptr<Sound> SdlAudio::loadSound(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return nullptr;
+    }
+    return std::make_unique<SdlSound>(path);
+}
+
+void SdlAudio::playSound(Sound& sound) {
+    auto* effect = dynamic_cast<SdlSound*>(&sound);
+    if (effect == nullptr || !ensureDevice()) {
+        return;
+    }
+    if (Mix_Chunk* chunk = effect->decodedChunk()) {
+        // With every channel busy the effect is dropped, as a phone would.
+        Mix_PlayChannel(-1, chunk, 0);
+    }
+}
+
+bool SdlAudio::playMusic(const std::string& path, bool loop) {
+    if (!ensureDevice()) {
+        return false;
+    }
+    Mix_HaltMusic();
+    mMusic.reset(Mix_LoadMUS(path.c_str()));
+    if (mMusic == nullptr) {
+        std::fprintf(stderr, "Card Recall: cannot play music %s: %s\n", path.c_str(), Mix_GetError());
+        return false;
+    }
+    if (Mix_PlayMusic(mMusic.get(), loop ? -1 : 1) != 0) {
+        std::fprintf(stderr, "Card Recall: cannot play music %s: %s\n", path.c_str(), Mix_GetError());
+        mMusic.reset();
+        return false;
+    }
+    return true;
+}
+
+void SdlAudio::pauseMusic() {
+    // Mix_PauseMusic with nothing playing would leave the mixer "paused" until the next play.
+    if (isMusicPlaying()) {
+        Mix_PauseMusic();
+    }
+}
+
+void SdlAudio::resumeMusic() {
+    if (mOpen && Mix_PlayingMusic() && Mix_PausedMusic()) {
+        Mix_ResumeMusic();
+    }
+}
+
+void SdlAudio::stopMusic() {
+    if (!mOpen) {
+        return;
+    }
+    Mix_HaltMusic();
+    mMusic.reset();
+}
+
+bool SdlAudio::isMusicPlaying() const {
+    // Mix_PlayingMusic stays true while paused.
+    return mOpen && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+}
+
+}  // namespace engine::backend

@@ -1,0 +1,384 @@
+#include "engine/backend/sdl/SdlPlatform.h"
+
+#include "engine/backend/sdl/SdlTexture.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace engine::backend {
+namespace {
+
+constexpr int kLargestSurfaceSide = 16384;
+
+SDL_BlendMode toSdlBlend(BlendMode blend) {
+    return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+bool finite(const PixelRect& r) {
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
+}
+
+bool sameColor(const SDL_Color& a, const SDL_Color& b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+// Only web pages: a URL from a table of the game must never open a local file or hand an
+// arbitrary scheme to whatever program claims it.
+bool isWebUrl(const std::string& url) {
+    std::string scheme;
+    for (char c : url.substr(0, url.find(':'))) {
+        scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if ((scheme != "http" && scheme != "https") || url.compare(scheme.size(), 3, "://") != 0 ||
+        url.size() <= scheme.size() + 3) {
+        return false;
+    }
+    return std::none_of(url.begin(), url.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte <= 0x20 || byte == 0x7f;
+    });
+}
+
+bool isPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
+}
+
+}  // namespace
+
+std::unique_ptr<Platform> createSdlPlatform() { return std::make_unique<SdlPlatform>(); }
+
+SdlPlatform::~SdlPlatform() {
+    // The renderer must go before the window or surface it draws on.
+    mFrame.reset();
+    mRenderer.reset();
+}
+
+bool SdlPlatform::openSurface(const SurfaceConfig& config) {
+    if (mRenderer != nullptr) {
+        std::fprintf(stderr, "Card Recall: the drawing surface is already open\n");
+        return false;
+    }
+    if (config.pixelWidth < 1 || config.pixelHeight < 1 || config.pixelWidth > kLargestSurfaceSide ||
+        config.pixelHeight > kLargestSurfaceSide || !std::isfinite(config.contentScale) ||
+        !(config.contentScale > 0.0f)) {
+        std::fprintf(stderr, "Card Recall: cannot open a surface of %d x %d pixels at scale %g\n", config.pixelWidth,
+                     config.pixelHeight, static_cast<double>(config.contentScale));
+        return false;
+    }
+    // A finger must not also arrive as the mouse, or every tap would be a double touch.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    // The offscreen surface needs no video driver at all, so screenshots work with no display.
+    const Uint32 wanted = config.offscreen ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (SDL_InitSubSystem(wanted) != 0) {
+        std::fprintf(stderr, "Card Recall: cannot start SDL: %s\n", SDL_GetError());
+        return false;
+    }
+    mSubsystems.flags |= wanted;
+
+    SdlRendererRef renderer;
+    if (config.offscreen) {
+        SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, config.pixelWidth, config.pixelHeight, 32,
+                                                             SDL_PIXELFORMAT_XRGB8888));
+        SDL_Renderer* made = surface != nullptr ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr;
+        if (made == nullptr) {
+            std::fprintf(stderr, "Card Recall: cannot make the offscreen surface: %s\n", SDL_GetError());
+            return false;
+        }
+        renderer.reset(made, SdlRendererDeleter{});
+        mOffscreen = std::move(surface);
+    } else {
+        SdlWindowPtr window(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                             config.pixelWidth, config.pixelHeight, SDL_WINDOW_SHOWN));
+        if (window == nullptr) {
+            std::fprintf(stderr, "Card Recall: cannot open the window: %s\n", SDL_GetError());
+            return false;
+        }
+        // No vsync: the host paces the frames.
+        SDL_Renderer* made = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED);
+        if (made == nullptr) {
+            made = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE);
+        }
+        if (made == nullptr) {
+            std::fprintf(stderr, "Card Recall: cannot draw in the window: %s\n", SDL_GetError());
+            return false;
+        }
+        renderer.reset(made, SdlRendererDeleter{});
+        mWindow = std::move(window);
+    }
+    mRenderer = std::move(renderer);
+    mConfig = config;
+    mEvents.setSurfaceSize(config.pixelWidth, config.pixelHeight);
+    if (mWindow != nullptr) {
+        setupRenderTarget();
+    }
+    return true;
+}
+
+void SdlPlatform::setupRenderTarget() {
+    if (!SDL_RenderTargetSupported(mRenderer.get())) {
+        return;
+    }
+    SdlTexturePtr frame(SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                          mConfig.pixelWidth, mConfig.pixelHeight),
+                        SdlTextureDeleter{mRenderer});
+    if (frame == nullptr || SDL_SetRenderTarget(mRenderer.get(), frame.get()) != 0) {
+        return;  // draw straight to the window; screenshots then read its back buffer
+    }
+    SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
+    mFrame = std::move(frame);
+}
+
+std::unique_ptr<Texture> SdlPlatform::wrapSurface(SDL_Surface* surface, const std::string& what) {
+    SdlTexturePtr texture(SDL_CreateTextureFromSurface(mRenderer.get(), surface), SdlTextureDeleter{mRenderer});
+    if (texture == nullptr) {
+        std::fprintf(stderr, "Card Recall: cannot make a texture of %s: %s\n", what.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    return std::make_unique<SdlTexture>(std::move(texture), mRenderer, Sampling::Linear);
+}
+
+std::unique_ptr<Texture> SdlPlatform::loadTexture(const std::string& path) {
+    if (mRenderer == nullptr) {
+        std::fprintf(stderr, "Card Recall: cannot load picture %s: no surface is open\n", path.c_str());
+        return nullptr;
+    }
+    SdlSurfacePtr picture(IMG_Load(path.c_str()));
+    if (picture == nullptr) {
+        std::fprintf(stderr, "Card Recall: cannot load picture %s: %s\n", path.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    return wrapSurface(picture.get(), "picture " + path);
+}
+
+std::unique_ptr<Texture> SdlPlatform::createTexture(int width, int height, const std::uint8_t* rgba) {
+    if (mRenderer == nullptr || rgba == nullptr || width < 1 || height < 1 || width > kLargestSurfaceSide ||
+        height > kLargestSurfaceSide) {
+        return nullptr;
+    }
+    SdlTexturePtr texture(
+        SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height),
+        SdlTextureDeleter{mRenderer});
+    if (texture == nullptr || SDL_UpdateTexture(texture.get(), nullptr, rgba, width * 4) != 0) {
+        std::fprintf(stderr, "Card Recall: cannot make a %d x %d texture: %s\n", width, height, SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
+    return std::make_unique<SdlTexture>(std::move(texture), mRenderer, Sampling::Linear);
+}
+
+std::unique_ptr<Texture> SdlPlatform::renderText(const std::string& fontPath, float pixelSize,
+                                                 const std::string& utf8, TextAlign align) {
+    if (mRenderer == nullptr || utf8.empty()) {
+        return nullptr;
+    }
+    TTF_Font* font = mFonts.font(fontPath, pixelSize);
+    if (font == nullptr) {
+        return nullptr;
+    }
+    // The alignment is a property of the cached font, so it is set for every text.
+    TTF_SetFontWrappedAlign(font, align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
+                                  : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                              : TTF_WRAPPED_ALIGN_LEFT);
+    // Wrap length 0 breaks lines only at '\n'; the engine places its own line breaks.
+    SdlSurfacePtr text(TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}, 0));
+    if (text == nullptr) {
+        return nullptr;
+    }
+    return wrapSurface(text.get(), "text");
+}
+
+void SdlPlatform::beginFrame(const Tint& clearColor) {
+    if (mRenderer == nullptr) {
+        return;
+    }
+    const SDL_Color c = toSdlColor(clearColor);
+    SDL_SetRenderDrawColor(mRenderer.get(), c.r, c.g, c.b, 255);
+    SDL_RenderClear(mRenderer.get());
+}
+
+void SdlPlatform::drawTexture(const Texture& texture, const PixelRect& src, const PixelRect& dst, const Tint& tint,
+                              BlendMode blend, bool flipX, bool flipY) {
+    const auto* ours = dynamic_cast<const SdlTexture*>(&texture);
+    SDL_Texture* handle = ours != nullptr ? ours->handleFor(mRenderer.get()) : nullptr;
+    if (handle == nullptr || !finite(src) || !finite(dst)) {
+        return;
+    }
+    const SDL_Rect from{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                        static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
+    const SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
+    const SDL_Color c = toSdlColor(tint);
+    SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(handle, c.a);
+    SDL_SetTextureBlendMode(handle, toSdlBlend(blend));
+    const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+    SDL_RenderCopyExF(mRenderer.get(), handle, &from, &to, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlPlatform::drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                                int indexCount, BlendMode blend) {
+    if (mRenderer == nullptr || vertices == nullptr || vertexCount < 3) {
+        return;
+    }
+    SDL_Texture* handle = nullptr;
+    if (texture != nullptr) {
+        const auto* ours = dynamic_cast<const SdlTexture*>(texture);
+        handle = ours != nullptr ? ours->handleFor(mRenderer.get()) : nullptr;
+        if (handle == nullptr) {
+            return;
+        }
+    }
+    if (indices != nullptr) {
+        indexCount -= std::max(indexCount, 0) % 3;
+        if (indexCount < 3 ||
+            std::any_of(indices, indices + indexCount, [&](int i) { return i < 0 || i >= vertexCount; })) {
+            return;
+        }
+    } else {
+        indexCount = 0;
+        vertexCount -= vertexCount % 3;
+    }
+    mGeometry.resize(static_cast<std::size_t>(vertexCount));
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vertex& v = vertices[i];
+        mGeometry[static_cast<std::size_t>(i)] = {{v.x, v.y}, toSdlColor(v.color), {v.u, v.v}};
+    }
+    const SDL_BlendMode mode = toSdlBlend(blend);
+    SDL_SetRenderDrawBlendMode(mRenderer.get(), mode);
+    if (handle != nullptr) {
+        // Sprites drawn before may have left their tint on the shared texture.
+        SDL_SetTextureColorMod(handle, 255, 255, 255);
+        SDL_SetTextureAlphaMod(handle, 255);
+        SDL_SetTextureBlendMode(handle, mode);
+    }
+    SDL_RenderGeometry(mRenderer.get(), handle, mGeometry.data(), vertexCount, indices, indexCount);
+}
+
+void SdlPlatform::drawLines(const Vertex* points, int count, bool closed, float width) {
+    if (mRenderer == nullptr || points == nullptr || count < 2) {
+        return;
+    }
+    if (width > 1.0f) {
+        mStroke.build(points, count, closed, width);
+        if (!mStroke.indices().empty()) {
+            SDL_SetRenderDrawBlendMode(mRenderer.get(), SDL_BLENDMODE_BLEND);
+            SDL_RenderGeometry(mRenderer.get(), nullptr, mStroke.vertices().data(),
+                               static_cast<int>(mStroke.vertices().size()), mStroke.indices().data(),
+                               static_cast<int>(mStroke.indices().size()));
+        }
+        return;
+    }
+    std::vector<SDL_FPoint> path;
+    std::vector<SDL_Color> colors;
+    for (int i = 0; i < count; ++i) {
+        if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) {
+            path.push_back({points[i].x, points[i].y});
+            colors.push_back(toSdlColor(points[i].color));
+        }
+    }
+    if (closed && path.size() > 2) {
+        path.push_back(path.front());
+        colors.push_back(colors.front());
+    }
+    if (path.size() < 2) {
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(mRenderer.get(), SDL_BLENDMODE_BLEND);
+    const bool oneColor =
+        std::all_of(colors.begin(), colors.end(), [&](const SDL_Color& c) { return sameColor(c, colors.front()); });
+    if (oneColor) {
+        const SDL_Color c = colors.front();
+        SDL_SetRenderDrawColor(mRenderer.get(), c.r, c.g, c.b, c.a);
+        SDL_RenderDrawLinesF(mRenderer.get(), path.data(), static_cast<int>(path.size()));
+        return;
+    }
+    // Hairlines have one colour per call: each segment takes the colour of its first point.
+    for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+        SDL_SetRenderDrawColor(mRenderer.get(), colors[i].r, colors[i].g, colors[i].b, colors[i].a);
+        SDL_RenderDrawLineF(mRenderer.get(), path[i].x, path[i].y, path[i + 1].x, path[i + 1].y);
+    }
+}
+
+void SdlPlatform::endFrame() {
+    if (mWindow == nullptr || mRenderer == nullptr) {
+        return;
+    }
+    if (mFrame != nullptr) {
+        SDL_SetRenderTarget(mRenderer.get(), nullptr);
+        SDL_RenderCopy(mRenderer.get(), mFrame.get(), nullptr, nullptr);
+        SDL_RenderPresent(mRenderer.get());
+        SDL_SetRenderTarget(mRenderer.get(), mFrame.get());
+    } else {
+        SDL_RenderPresent(mRenderer.get());
+    }
+}
+
+SdlSurfacePtr SdlPlatform::readFrame(const SDL_Rect* area) {
+    if (mRenderer == nullptr) {
+        return nullptr;
+    }
+    const int w = area != nullptr ? area->w : mConfig.pixelWidth;
+    const int h = area != nullptr ? area->h : mConfig.pixelHeight;
+    SdlSurfacePtr frame(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XRGB8888));
+    if (frame == nullptr ||
+        SDL_RenderReadPixels(mRenderer.get(), area, SDL_PIXELFORMAT_XRGB8888, frame->pixels, frame->pitch) != 0) {
+        return nullptr;
+    }
+    return frame;
+}
+
+bool SdlPlatform::saveScreenshot(const std::string& path) {
+    // XRGB8888 has no alpha, so the PNG is opaque whatever blending left in the frame.
+    SdlSurfacePtr frame = readFrame();
+    if (frame == nullptr || IMG_SavePNG(frame.get(), path.c_str()) != 0) {
+        std::fprintf(stderr, "Card Recall: cannot write screenshot %s: %s\n", path.c_str(),
+                     mRenderer == nullptr ? "no surface is open" : SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool SdlPlatform::pollEvent(Event& event) {
+    if ((mSubsystems.flags & SDL_INIT_EVENTS) == 0) {
+        return false;
+    }
+    SDL_Event in;
+    while (SDL_PollEvent(&in) != 0) {
+        if (mEvents.translate(in, event)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+double SdlPlatform::monotonicSeconds() const {
+    static const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    return static_cast<double>(SDL_GetPerformanceCounter()) / frequency;
+}
+
+std::string SdlPlatform::userDataFolder(const std::string& organisation, const std::string& application) {
+    if (!isPlainName(organisation) || !isPlainName(application)) {
+        return {};
+    }
+    char* folder = SDL_GetPrefPath(organisation.c_str(), application.c_str());
+    if (folder == nullptr) {
+        return {};
+    }
+    std::string result(folder);
+    SDL_free(folder);
+    return result;
+}
+
+bool SdlPlatform::openUrl(const std::string& url) {
+    if (!isWebUrl(url)) {
+        std::fprintf(stderr, "Card Recall: refusing to open a link that is not a web address\n");
+        return false;
+    }
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+}  // namespace engine::backend

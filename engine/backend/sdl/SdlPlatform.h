@@ -1,0 +1,80 @@
+#pragma once
+// The engine's platform on SDL2: a window with an accelerated renderer, or an offscreen software
+// surface for tests and screenshots, plus SDL_image pictures, SDL_ttf text, SDL_mixer sound,
+// SDL's events, clock, per-user folder and URL opener. Made by createSdlPlatform().
+
+#include "engine/backend/Backend.h"
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlEventTranslator.h"
+#include "engine/backend/sdl/SdlFontCache.h"
+#include "engine/backend/sdl/SdlHandles.h"
+#include "engine/backend/sdl/SdlStroke.h"
+
+#include <vector>
+
+namespace engine::backend {
+
+class SdlPlatform final : public Platform {
+public:
+    SdlPlatform() = default;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+    ~SdlPlatform() override;
+
+    bool openSurface(const SurfaceConfig& config) override;
+    int pixelWidth() const override { return mConfig.pixelWidth; }
+    int pixelHeight() const override { return mConfig.pixelHeight; }
+    float contentScale() const override { return mConfig.contentScale; }
+
+    std::unique_ptr<Texture> loadTexture(const std::string& path) override;
+    std::unique_ptr<Texture> createTexture(int width, int height, const std::uint8_t* rgba) override;
+    std::unique_ptr<Texture> renderText(const std::string& fontPath, float pixelSize, const std::string& utf8,
+                                        TextAlign align) override;
+
+    void beginFrame(const Tint& clearColor) override;
+    void drawTexture(const Texture& texture, const PixelRect& src, const PixelRect& dst, const Tint& tint,
+                     BlendMode blend, bool flipX = false, bool flipY = false) override;
+    void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                       int indexCount, BlendMode blend) override;
+    void drawLines(const Vertex* points, int count, bool closed, float width) override;
+    void endFrame() override;
+    bool saveScreenshot(const std::string& path) override;
+
+    std::unique_ptr<Sound> loadSound(const std::string& path) override { return mAudio.loadSound(path); }
+    void playSound(Sound& sound) override { mAudio.playSound(sound); }
+    bool playMusic(const std::string& path, bool loop) override { return mAudio.playMusic(path, loop); }
+    void pauseMusic() override { mAudio.pauseMusic(); }
+    void resumeMusic() override { mAudio.resumeMusic(); }
+    void stopMusic() override { mAudio.stopMusic(); }
+    bool isMusicPlaying() const override { return mAudio.isMusicPlaying(); }
+
+    bool pollEvent(Event& event) override;
+    double monotonicSeconds() const override;
+    std::string userDataFolder(const std::string& organisation, const std::string& application) override;
+    bool openUrl(const std::string& url) override;
+
+    // The frame drawn so far, as an opaque XRGB8888 surface; null without a surface.
+    SdlSurfacePtr readFrame(const SDL_Rect* area = nullptr);
+
+private:
+    std::unique_ptr<Texture> wrapSurface(SDL_Surface* surface, const std::string& what);
+    void setupRenderTarget();
+
+    // First, so that everything below is gone before SDL is shut down.
+    SdlSubsystems mSubsystems;
+    SurfaceConfig mConfig;
+    // Declared before the renderer so that they outlive it.
+    SdlWindowPtr mWindow;
+    SdlSurfacePtr mOffscreen;
+    SdlRendererRef mRenderer;
+    // On a window, frames are drawn here and copied to the screen, so that a screenshot reads
+    // the finished frame rather than a back buffer that presenting has made undefined.
+    SdlTexturePtr mFrame;
+    SdlFontCache mFonts;
+    SdlAudio mAudio;
+    SdlEventTranslator mEvents;
+    SdlStroke mStroke;
+    std::vector<SDL_Vertex> mGeometry;
+};
+
+}  // namespace engine::backend

@@ -1,0 +1,18 @@
+#include "engine/backend/sdl/SdlSound.h"
+
+#include <cstdio>
+
+namespace engine::backend {
+
+Mix_Chunk* SdlSound::decodedChunk() {
+    if (mChunk == nullptr && !mDecodeFailed) {
+        mChunk.reset(Mix_LoadWAV(mPath.c_str()));
+        if (mChunk == nullptr) {
+            mDecodeFailed = true;
+            std::fprintf(stderr, "Card Recall: cannot decode sound %s: %s\n", mPath.c_str(), Mix_GetError());
+        }
+    }
+    return mChunk.get();
+}
+
+}  // namespace engine::backend

@@ -1,0 +1,28 @@
+#pragma once
+// One sound effect as the SDL backend keeps it: the file name at load time, the decoded samples
+// from the first play on. Preloading every effect of the game then costs neither start-up time
+// nor memory, and a file that does not decode is tried once and stays silent.
+
+#include "engine/backend/Backend.h"
+#include "engine/backend/sdl/SdlHandles.h"
+
+#include <string>
+
+namespace engine::backend {
+
+class SdlSound final : public Sound {
+public:
+    explicit SdlSound(std::string path) : mPath(std::move(path)) {}
+
+    const std::string& path() const { return mPath; }
+    // The decoded chunk, decoding it now if this is the first call. Null when the file does not
+    // decode (said once on stderr). Needs the mixer's audio device open.
+    Mix_Chunk* decodedChunk();
+
+private:
+    std::string mPath;
+    SdlChunkPtr mChunk;
+    bool mDecodeFailed = false;
+};
+
+}  // namespace engine::backend

@@ -1,0 +1,116 @@
+#include "engine/backend/sdl/SdlTesting.h"
+
+#include "engine/backend/sdl/SdlAudio.h"
+#include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/sdl/SdlSound.h"
+
+
+namespace engine::backend::sdltesting {
+namespace {
+
+void push(SDL_Event& event) {
+    event.common.timestamp = SDL_GetTicks();
+    SDL_PushEvent(&event);
+}
+
+}  // namespace
+
+
+void pushMouseButton(MouseButton button, bool down, int x, int y) {
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = button == MouseButton::Left ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    push(event);
+}
+
+void pushMouseMotion(int x, int y) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    push(event);
+}
+
+void pushFinger(FingerPhase phase, std::int64_t fingerId, float normalisedX, float normalisedY) {
+    SDL_Event event{};
+    event.type = phase == FingerPhase::Down ? SDL_FINGERDOWN : phase == FingerPhase::Up ? SDL_FINGERUP : SDL_FINGERMOTION;
+    event.tfinger.touchId = 1;
+    event.tfinger.fingerId = fingerId;
+    event.tfinger.x = normalisedX;
+    event.tfinger.y = normalisedY;
+    event.tfinger.pressure = 1.0f;
+    push(event);
+}
+
+void pushKeyDown(Key key, bool repeat) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat ? 1 : 0;
+    switch (key) {
+    case Key::Escape: event.key.keysym.sym = SDLK_ESCAPE; break;
+    case Key::Backspace: event.key.keysym.sym = SDLK_BACKSPACE; break;
+    case Key::AndroidBack: event.key.keysym.sym = SDLK_AC_BACK; break;
+    case Key::Space: event.key.keysym.sym = SDLK_SPACE; break;
+    }
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
+    push(event);
+}
+
+void pushWindowChange(WindowChange change) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    switch (change) {
+    case WindowChange::Shown: event.window.event = SDL_WINDOWEVENT_SHOWN; break;
+    case WindowChange::Hidden: event.window.event = SDL_WINDOWEVENT_HIDDEN; break;
+    case WindowChange::Exposed: event.window.event = SDL_WINDOWEVENT_EXPOSED; break;
+    case WindowChange::Minimized: event.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
+    case WindowChange::Restored: event.window.event = SDL_WINDOWEVENT_RESTORED; break;
+    case WindowChange::Close: event.window.event = SDL_WINDOWEVENT_CLOSE; break;
+    }
+    push(event);
+}
+
+void pushAppChange(AppChange change) {
+    SDL_Event event{};
+    event.type = change == AppChange::WillEnterBackground ? SDL_APP_WILLENTERBACKGROUND : SDL_APP_DIDENTERFOREGROUND;
+    push(event);
+}
+
+void pushQuit() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    push(event);
+}
+
+Rgba readPixel(Platform& platform, int x, int y) {
+    auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
+    if (sdl == nullptr || x < 0 || y < 0 || x >= sdl->pixelWidth() || y >= sdl->pixelHeight()) {
+        return {};
+    }
+    const SDL_Rect area{x, y, 1, 1};
+    SdlSurfacePtr pixel = sdl->readFrame(&area);
+    if (pixel == nullptr) {
+        return {};
+    }
+    Rgba result;
+    SDL_GetRGBA(*static_cast<const Uint32*>(pixel->pixels), pixel->format, &result.r, &result.g, &result.b, &result.a);
+    return result;
+}
+
+bool soundDecodes(const std::string& path) {
+    SdlAudio audio;
+    if (!audio.ensureDevice()) {
+        return false;
+    }
+    SdlSound sound(path);
+    return sound.decodedChunk() != nullptr;
+}
+
+int playingEffectCount() { return SDL_WasInit(SDL_INIT_AUDIO) != 0 ? Mix_Playing(-1) : 0; }
+
+}  // namespace engine::backend::sdltesting

@@ -1,0 +1,44 @@
+#pragma once
+// Hooks for tests of the SDL backend that must not include SDL themselves: synthetic SDL events
+// that go through the real translation in pollEvent, a read-back of drawn pixels, and checks on
+// sound decoding and mixing.
+
+#include "engine/backend/Backend.h"
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace engine::backend::sdltesting {
+
+enum class WindowChange { Shown, Hidden, Exposed, Minimized, Restored, Close };
+enum class AppChange { WillEnterBackground, DidEnterForeground };
+enum class Key { Escape, Backspace, AndroidBack, Space };
+enum class FingerPhase { Down, Motion, Up };
+enum class MouseButton { Left, Right };
+
+// Each pushes one event onto SDL's queue (events must be started: open a surface first).
+void pushMouseButton(MouseButton button, bool down, int x, int y);
+void pushMouseMotion(int x, int y);
+void pushFinger(FingerPhase phase, std::int64_t fingerId, float normalisedX, float normalisedY);
+void pushKeyDown(Key key, bool repeat = false);
+void pushWindowChange(WindowChange change);
+void pushAppChange(AppChange change);
+void pushQuit();
+
+struct Rgba {
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+    bool operator==(const Rgba&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
+    return os << "rgba(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
+}
+// The pixel of the frame drawn so far; all zero when `platform` is not an open SDL platform.
+Rgba readPixel(Platform& platform, int x, int y);
+
+// True when the file decodes as a sound effect (mp3, ogg, wav) with the audio device available.
+bool soundDecodes(const std::string& path);
+// Effects sounding right now.
+int playingEffectCount();
+
+}  // namespace engine::backend::sdltesting

@@ -1,0 +1,30 @@
+#include "app/BootLayer.h"
+
+#include "engine/Director.h"
+#include "engine/Scene.h"
+
+engine::Scene* BootLayer::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(create());
+    return scene;
+}
+
+BootLayer* BootLayer::create() {
+    auto* layer = new BootLayer();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool BootLayer::init() {
+    if (!Layer::init()) {
+        return false;
+    }
+    setKeypadEnabled(true);
+    return true;
+}
+
+void BootLayer::keyBackClicked() { engine::Director::getInstance()->end(); }

@@ -1,0 +1,10 @@
+# Runs the game offscreen for a few frames and checks that it wrote a PNG.
+file(REMOVE ${OUT})
+execute_process(COMMAND ${BINARY} --screenshot ${OUT} --frames 5 --banner-height 40 RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the game exited with ${status}")
+endif()
+file(READ ${OUT} header LIMIT 8 HEX)
+if(NOT header STREQUAL "89504e470d0a1a0a")
+  message(FATAL_ERROR "no PNG was written to ${OUT}")
+endif()
