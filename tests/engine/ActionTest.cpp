@@ -17,11 +17,8 @@ using engine::Sequence;
 namespace {
 class Recorder : public Node {
 public:
-    static Recorder* create() {
-        auto* recorder = new Recorder();
-        recorder->autorelease();
-        return recorder;
-    }
+    // Not autoreleased: every frame drains the pool, so a test owns its recorders outright.
+    static Recorder* create() { return new Recorder(); }
     void plain() { calls.push_back("plain"); }
     void withNode(Node* node) {
         calls.push_back("node");
@@ -72,6 +69,7 @@ TEST_F(ActionTest, ASequenceCallsBackAfterItsDelayInVirtualTime) {
     EXPECT_EQ(recorder->calls, (std::vector<std::string>{"plain", "node"}));
     EXPECT_EQ(recorder->sender, runner) << "the node-taking call-back gets the node that ran it";
     EXPECT_EQ(runner->numberOfRunningActions(), 0u);
+    recorder->release();
 }
 
 TEST_F(ActionTest, OneLongFrameRunsTheWholeSequence) {
@@ -82,6 +80,7 @@ TEST_F(ActionTest, OneLongFrameRunsTheWholeSequence) {
                                         DelayTime::create(0.2f), CallFunc::create(recorder, callfunc_selector(Recorder::plain))}));
     step(1.0);
     EXPECT_EQ(recorder->calls.size(), 2u);
+    recorder->release();
 }
 
 TEST_F(ActionTest, OrbitCameraInterpolatesItsAnglesAndKeepsTheEndState) {
@@ -107,11 +106,11 @@ TEST_F(ActionTest, ACallBackThatDestroysItsOwnNodeIsSafe) {
     step(0.2);
     EXPECT_EQ(mStage->getChildrenCount(), 0u);
     EXPECT_TRUE(recorder->calls.empty()) << "the sequence stopped with its node";
+    recorder->release();
 }
 
 TEST_F(ActionTest, ACallBackKeepsItsTargetAliveWhileItWaits) {
     Recorder* recorder = Recorder::create();
-    recorder->retain();
     Node* runner = Node::create();
     mStage->addChild(runner);
     runner->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create(recorder, callfunc_selector(Recorder::plain))}));

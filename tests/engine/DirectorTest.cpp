@@ -80,6 +80,7 @@ TEST(Director, ReplaceSceneTakesEffectDuringTheNextFrame) {
     Director* director = Director::getInstance();
     InputLayer* first = InputLayer::create();
     InputLayer* second = InputLayer::create();
+    first->retain();  // looked at after its scene is gone
     Scene* firstScene = sceneWith(first);
     Scene* secondScene = sceneWith(second);
     director->runWithScene(firstScene);
@@ -93,6 +94,7 @@ TEST(Director, ReplaceSceneTakesEffectDuringTheNextFrame) {
     EXPECT_FALSE(first->isRunning());
     EXPECT_TRUE(second->isRunning());
     EXPECT_FALSE(director->getTouchDispatcher()->isRegistered(first)) << "the old layer left the dispatcher";
+    first->release();
     director->purge();
 }
 
