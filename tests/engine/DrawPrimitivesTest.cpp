@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/DrawPrimitives.h"
 #include "engine/Platform.h"
@@ -40,7 +41,10 @@ private:
 class DrawPrimitivesTest : public testing::Test {
 protected:
     void SetUp() override { engine::setCurrentPlatform(&platform); }
-    void TearDown() override { engine::Director::getInstance()->purge(); }
+    void TearDown() override {
+        engine::Director::getInstance()->purge();
+        engine::AutoreleasePool::getInstance()->drain();
+    }
     void drawInScene(engine::Node* node, float contentScale) {
         engine::Director* director = engine::Director::getInstance();
         director->setContentScaleFactor(contentScale);

@@ -55,9 +55,14 @@ void step(ParticleSystem* system, float seconds) {
 
 float distance(const Point& a, const Point& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+class ParticleSystemTest : public testing::Test {
+protected:
+    void TearDown() override { engine::AutoreleasePool::getInstance()->drain(); }
+};
+
 }  // namespace
 
-TEST(ParticleSystemTest, NeverMoreLiveParticlesThanTheMaximum) {
+TEST_F(ParticleSystemTest, NeverMoreLiveParticlesThanTheMaximum) {
     ParticleSystem* system = cardBurst(2.25f);
     EXPECT_EQ(system->getTotalParticles(), 337u);
     system->setEmissionRate(5000.0f);
@@ -71,7 +76,7 @@ TEST(ParticleSystemTest, NeverMoreLiveParticlesThanTheMaximum) {
     EXPECT_EQ(most, 337u);
 }
 
-TEST(ParticleSystemTest, EmitsAtItsRateOverVirtualTime) {
+TEST_F(ParticleSystemTest, EmitsAtItsRateOverVirtualTime) {
     ParticleSystem* system = cardBurst(10.0f);  // room enough for everything emitted
     step(system, 0.5f);
     EXPECT_NEAR(system->getParticleCount(), 175u, 1u) << "350 per second for half a second, none dead yet";
@@ -83,7 +88,7 @@ TEST(ParticleSystemTest, EmitsAtItsRateOverVirtualTime) {
     EXPECT_LE(system->getParticleCount(), count) << "no emission after the duration";
 }
 
-TEST(ParticleSystemTest, RadiusModePlacesParticlesOnTheStartRadiusAroundTheEmitter) {
+TEST_F(ParticleSystemTest, RadiusModePlacesParticlesOnTheStartRadiusAroundTheEmitter) {
     ParticleSystem* system = cardBurst(1.0f, 80.0f);
     system->setPosition(100.0f, 200.0f);
     step(system, 0.25f);
@@ -99,7 +104,7 @@ TEST(ParticleSystemTest, RadiusModePlacesParticlesOnTheStartRadiusAroundTheEmitt
     EXPECT_TRUE(left && right) << "an angle variance of 360 spreads them all around";
 }
 
-TEST(ParticleSystemTest, RadiusMovesFromStartToEndOverTheLife) {
+TEST_F(ParticleSystemTest, RadiusMovesFromStartToEndOverTheLife) {
     ParticleSystem* system = ParticleSystem::create(10);
     system->setEmitterMode(ParticleSystem::Mode::Radius);
     system->setStartRadius(10.0f);
@@ -119,7 +124,7 @@ TEST(ParticleSystemTest, RadiusMovesFromStartToEndOverTheLife) {
     EXPECT_NEAR(std::remainder(turned, 2.0f * 3.14159265f), 3.14159265f / 4.0f, 1e-2f) << "45 degrees in half a second";
 }
 
-TEST(ParticleSystemTest, EndSizeMinusOneKeepsTheStartSizeWhileColourFades) {
+TEST_F(ParticleSystemTest, EndSizeMinusOneKeepsTheStartSizeWhileColourFades) {
     ParticleSystem* system = cardBurst(1.0f);
     system->setLifeVar(0.0f);
     system->update(kFrame * 2.0f);
@@ -135,7 +140,7 @@ TEST(ParticleSystemTest, EndSizeMinusOneKeepsTheStartSizeWhileColourFades) {
     EXPECT_NEAR(system->particleAt(0).color.a, 0.8f, 0.02f);
 }
 
-TEST(ParticleSystemTest, RemovesItselfAfterDurationAndLongestLife) {
+TEST_F(ParticleSystemTest, RemovesItselfAfterDurationAndLongestLife) {
     Director* director = Director::getInstance();
     engine::Scene* scene = engine::Scene::create();
     director->runWithScene(scene);
@@ -155,7 +160,7 @@ TEST(ParticleSystemTest, RemovesItselfAfterDurationAndLongestLife) {
     director->purge();
 }
 
-TEST(ParticleSystemTest, StepsOnlyWhileOnTheStage) {
+TEST_F(ParticleSystemTest, StepsOnlyWhileOnTheStage) {
     Director* director = Director::getInstance();
     engine::Scene* scene = engine::Scene::create();
     director->runWithScene(scene);
@@ -176,7 +181,7 @@ TEST(ParticleSystemTest, StepsOnlyWhileOnTheStage) {
     director->purge();
 }
 
-TEST(ParticleSystemTest, StopAndResetControlEmission) {
+TEST_F(ParticleSystemTest, StopAndResetControlEmission) {
     ParticleSystem* system = cardBurst(1.0f);
     step(system, 0.1f);
     system->stopSystem();
@@ -189,7 +194,7 @@ TEST(ParticleSystemTest, StopAndResetControlEmission) {
     EXPECT_EQ(system->getParticleCount(), 0u);
 }
 
-TEST(ParticleSystemTest, SameSeedSameBurstAndRandomStreamUntouched) {
+TEST_F(ParticleSystemTest, SameSeedSameBurstAndRandomStreamUntouched) {
     srandom(1234);
     const long first = random();
     const long second = random();
@@ -209,7 +214,7 @@ TEST(ParticleSystemTest, SameSeedSameBurstAndRandomStreamUntouched) {
     }
 }
 
-TEST(ParticleSystemTest, GravityModeAccelerates) {
+TEST_F(ParticleSystemTest, GravityModeAccelerates) {
     ParticleSystem* system = ParticleSystem::create(4);
     system->setEmitterMode(ParticleSystem::Mode::Gravity);
     system->setEmissionRate(1.0f / kFrame);
@@ -225,7 +230,7 @@ TEST(ParticleSystemTest, GravityModeAccelerates) {
     EXPECT_NEAR(p.y, -60.0f, 2.0f);
 }
 
-TEST(ParticleSystemTest, DrawsAllParticlesInOneAdditiveBatch) {
+TEST_F(ParticleSystemTest, DrawsAllParticlesInOneAdditiveBatch) {
     FakePlatform platform;
     engine::setCurrentPlatform(&platform);
     const std::uint8_t white[4] = {255, 255, 255, 255};

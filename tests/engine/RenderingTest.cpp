@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/DrawPrimitives.h"
 #include "engine/FileUtils.h"
@@ -140,7 +141,11 @@ protected:
         Director::getInstance()->runWithScene(scene);
         Director::getInstance()->drawScene();
     }
-    void TearDown() override { Director::getInstance()->purge(); }
+    void TearDown() override {
+        Director::getInstance()->purge();
+        engine::AutoreleasePool::getInstance()->drain();
+        engine::TextureCache::getInstance()->removeAllTextures();
+    }
     FakePlatform platform;
 };
 
@@ -222,7 +227,9 @@ protected:
         Director::getInstance()->runWithScene(scene);
     }
     void TearDown() override {
+        // Every texture must go before the platform that made it.
         Director::getInstance()->purge();
+        engine::AutoreleasePool::getInstance()->drain();
         engine::TextureCache::getInstance()->removeAllTextures();
         engine::setCurrentPlatform(nullptr);
     }

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
+#include "engine/TextureCache.h"
 #include "engine/FileUtils.h"
 #include "engine/Platform.h"
 #include "engine/SpriteFrame.h"
@@ -42,7 +44,12 @@ protected:
         engine::FileUtils::getInstance()->setAssetsRoot(folder.string());
         platform.setTextureSize("sheet.png", 64, 32);
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
+    void TearDown() override {
+        SpriteFrameCache::getInstance()->removeAll();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::AutoreleasePool::getInstance()->drain();
+        std::filesystem::remove_all(folder);
+    }
     void write(const char* name, const std::string& text) { std::ofstream(folder / name) << text; }
 
     FakePlatform platform;
