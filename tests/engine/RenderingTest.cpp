@@ -401,6 +401,11 @@ TEST_F(PixelDrawing, WritesSamplePictures) {
     save("sprite-scaled.png");
 
     background();
+    // The burst by itself, so its ring of glows can be seen.
+    burstAt(scene, Point(240, 400), 150.0f, 1.5f);
+    save("particle-burst-alone.png");
+
+    background();
     // As in the game at a scale factor of 1.5: the burst on a layer under the card.
     Sprite* card = Sprite::create("back.png");
     card->setScale(150.0f / 256.0f);
