@@ -55,13 +55,12 @@ void ParticleSystem::setTexture(Texture* texture) {
 
 void ParticleSystem::stopSystem() {
     mActive = false;
-    mElapsed = mDuration;
     mEmitCounter = 0.0f;
 }
 
 void ParticleSystem::resetSystem() {
     mActive = true;
-    mElapsed = 0.0f;
+    mElapsed = 0.0;
     mEmitCounter = 0.0f;
     mParticles.clear();
     markDirty();
@@ -163,7 +162,7 @@ void ParticleSystem::update(float dt) {
     }
     if (mActive) {
         mElapsed += dt;
-        if (mDuration != kDurationInfinity && mElapsed >= mDuration) {
+        if (mDuration != kDurationInfinity && mElapsed >= static_cast<double>(mDuration) - 1e-6) {
             stopSystem();
         }
     }

@@ -133,7 +133,7 @@ private:
     std::mt19937 mRandom;
     Texture* mTexture = nullptr;  // one reference held
     bool mActive = true;
-    float mElapsed = 0.0f;
+    double mElapsed = 0.0;  // double: sixty float frames must add up to a second
     float mEmitCounter = 0.0f;
 
     Mode mMode = Mode::Gravity;

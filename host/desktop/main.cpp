@@ -10,10 +10,12 @@
 #include "DesktopHost.h"
 #include "HostOptions.h"
 #include "app/GameApplication.h"
+#include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Platform.h"
 #include "engine/RenderView.h"
+#include "engine/TextureCache.h"
 #include "engine/backend/Backend.h"
 
 namespace {
@@ -95,6 +97,10 @@ int main(int argc, char** argv) {
 
     const int status = options.screenshotPath.empty() ? runWindow(director, *platform) : runScreenshot(director, options);
     director->purge();
+    // Platform textures must go before the platform that made them.
+    director->setNotificationNode(nullptr);
+    engine::AutoreleasePool::getInstance()->drain();
+    engine::TextureCache::getInstance()->removeAllTextures();
     engine::setCurrentPlatform(nullptr);
     return status;
 }

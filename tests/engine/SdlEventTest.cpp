@@ -15,11 +15,12 @@ using engine::backend::Event;
 namespace sdl = engine::backend::sdltesting;
 
 std::string describe(const Event& e) {
+    const std::string where = std::to_string(e.touchId) + " " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y));
     switch (e.type) {
-    case Event::Type::TouchBegan: return "began " + std::to_string(e.touchId) + " " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y));
-    case Event::Type::TouchMoved: return "moved " + std::to_string(e.touchId) + " " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y));
-    case Event::Type::TouchEnded: return "ended " + std::to_string(e.touchId) + " " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y));
-    case Event::Type::TouchCancelled: return "cancelled " + std::to_string(e.touchId);
+    case Event::Type::TouchBegan: return "began " + where;
+    case Event::Type::TouchMoved: return "moved " + where;
+    case Event::Type::TouchEnded: return "ended " + where;
+    case Event::Type::TouchCancelled: return "cancelled " + where;
     case Event::Type::BackKey: return "back";
     case Event::Type::EnterBackground: return "background";
     case Event::Type::EnterForeground: return "foreground";

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Platform.h"
@@ -30,6 +31,10 @@ protected:
         engine::FileUtils::getInstance()->setAssetsRoot("/assets");
         platform.setTextureSize("card.png", 128, 128);
         platform.setTextureSize("wide.png", 100, 50);
+    }
+    void TearDown() override {
+        engine::AutoreleasePool::getInstance()->drain();
+        engine::TextureCache::getInstance()->removeAllTextures();
     }
     // Draws one sprite alone; the surface is 480 x 800 pixels.
     const FakePlatform::DrawRecord& drawAlone(Sprite* sprite) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Platform.h"
@@ -32,6 +33,10 @@ protected:
         engine::FileUtils::getInstance()->setAssetsRoot("/assets");
         platform.setTextureSize("card.png", 128, 64);
         platform.markMissing("gone.png");
+    }
+    void TearDown() override {
+        engine::AutoreleasePool::getInstance()->drain();
+        TextureCache::getInstance()->removeAllTextures();
     }
     FakePlatform platform;
 };
@@ -122,4 +127,6 @@ TEST(TextureCacheWithoutPlatform, GivesDefaultSizedTextures) {
     EXPECT_TRUE(absent->isPlaceholder());
     absent->setAliasTexParameters();
     EXPECT_FALSE(absent->isAntiAliased()) << "sampling is kept even without a platform picture";
+    TextureCache::getInstance()->removeAllTextures();
+    engine::AutoreleasePool::getInstance()->drain();
 }

@@ -9,8 +9,31 @@
 #include <cmath>
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#include <link.h>
+#endif
+
 namespace engine::backend {
 namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Closing the window unloads the GL driver SDL opened, and LeakSanitizer, which looks at exit,
+// can then neither name it nor apply lsan-xvfb.supp to what the driver never freed. So in
+// sanitizer builds every module loaded by now stays loaded until exit.
+void keepLoadedModulesForLeakReports() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void*) {
+            if (info->dlpi_name != nullptr && info->dlpi_name[0] != '\0') {
+                dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            }
+            return 0;
+        },
+        nullptr);
+}
+#else
+void keepLoadedModulesForLeakReports() {}
+#endif
 
 constexpr int kLargestSurfaceSide = 16384;
 
@@ -114,6 +137,7 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
     mEvents.setSurfaceSize(config.pixelWidth, config.pixelHeight);
     if (mWindow != nullptr) {
         setupRenderTarget();
+        keepLoadedModulesForLeakReports();
     }
     return true;
 }

@@ -1,0 +1,10 @@
+#!/bin/sh
+# Draws the engine's sample pictures (sprites, a particle burst, a card mid-turn, the half-black
+# backdrop) offscreen into build/samples/, for people to look at.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+cmake -S "$root" -B "$root/build/test" >/dev/null
+cmake --build "$root/build/test" -j8 --target engine_tests
+mkdir -p "$root/build/samples"
+CARD_RECALL_SAMPLES_DIR="$root/build/samples" "$root/build/test/tests/engine_tests" --gtest_filter='PixelDrawing.WritesSamplePictures'
+ls "$root/build/samples"
