@@ -2,6 +2,13 @@
 
 #include "app/GameApplication.h"
 #include "app/GlobalUtility.h"
+#include "app/SettingsManager.h"
+#include "app/SoundManager.h"
+#include "engine/Array.h"
+#include "engine/FileUtils.h"
+#include "engine/Platform.h"
+#include "levels/Stage.h"
+#include "support/FakePlatform.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 
@@ -17,6 +24,10 @@ TEST(GameApplication, LaunchSetsUpTheDirectorAndTheServicesAndRunsAFirstScene) {
     EXPECT_DOUBLE_EQ(director->getAnimationInterval(), 1.0 / 60.0);
     EXPECT_EQ(director->getProjection(), Director::Projection::TwoD);
     ASSERT_NE(GlobalUtility::globalUtility, nullptr);
+    EXPECT_TRUE(SettingsManager::prefsById(0)) << "a first launch stores sound on";
+    EXPECT_NE(SoundManager::mSounds, nullptr);
+    ASSERT_NE(Stage::challengeItems(), nullptr);
+    EXPECT_EQ(Stage::challengeItems()->count(), 12u);
     ASSERT_NE(director->getRunningScene(), nullptr);
     EXPECT_GE(director->getRunningScene()->getChildrenCount(), 1u) << "every scene holds a layer";
     director->purge();
@@ -46,4 +57,43 @@ TEST(GameApplication, TheBackKeyOnTheFirstScreenEndsTheApplication) {
     director->mainLoop(1.0 / 60);
     EXPECT_TRUE(director->isEnded());
     EXPECT_EQ(director->getRunningScene(), nullptr) << "the running scene was cleaned up";
+}
+
+namespace {
+void launchWithMusic(FakePlatform& platform, GameApplication& app) {
+    engine::setCurrentPlatform(&platform);
+    engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
+    app.run();
+    SoundManager::updateBackgroundMusic();  // as the menus' sound strip does
+    ASSERT_TRUE(platform.isMusicPlaying());
+}
+
+void background(bool out) {
+    Director* director = Director::getInstance();
+    director->queueEvent(Event{out ? Event::Type::EnterBackground : Event::Type::EnterForeground});
+    director->mainLoop(1.0 / 60);
+}
+}  // namespace
+
+TEST(GameApplication, TheMusicPausesInTheBackgroundAndResumesWhereItWas) {
+    FakePlatform platform;
+    GameApplication app;
+    launchWithMusic(platform, app);
+    background(true);
+    EXPECT_FALSE(platform.isMusicPlaying());
+    background(false);
+    EXPECT_TRUE(platform.isMusicPlaying());
+    EXPECT_EQ(platform.musicStarts(), 1) << "resumed, not started again";
+    Director::getInstance()->purge();
+}
+
+TEST(GameApplication, WithSoundSwitchedOffTheMusicStaysSilentAfterTheBackground) {
+    FakePlatform platform;
+    GameApplication app;
+    launchWithMusic(platform, app);
+    background(true);
+    SettingsManager::setPrefsById(0, false);
+    background(false);
+    EXPECT_FALSE(platform.isMusicPlaying());
+    Director::getInstance()->purge();
 }
