@@ -213,13 +213,7 @@ void Director::purge() {
 }
 
 void Director::setNotificationNode(Node* node) {
-    if (node != nullptr) {
-        node->retain();
-    }
-    if (mNotificationNode != nullptr) {
-        mNotificationNode->release();
-    }
-    mNotificationNode = node;
+    setRetained(mNotificationNode, node);
     markDirty();
 }
 

@@ -40,16 +40,7 @@ ParticleSystem::~ParticleSystem() {
 }
 
 void ParticleSystem::setTexture(Texture* texture) {
-    if (texture == mTexture) {
-        return;
-    }
-    if (texture != nullptr) {
-        texture->retain();
-    }
-    if (mTexture != nullptr) {
-        mTexture->release();
-    }
-    mTexture = texture;
+    setRetained(mTexture, texture);
     markDirty();
 }
 

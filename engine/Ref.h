@@ -45,6 +45,22 @@ private:
     unsigned mReferenceCount = 1;
 };
 
+// Points slot at value, taking a reference to the new object and giving up the old one
+// (in that order, so that assigning an object to the slot that already holds it is safe).
+template <class T>
+void setRetained(T*& slot, T* value) {
+    if (slot == value) {
+        return;
+    }
+    if (value != nullptr) {
+        value->retain();
+    }
+    if (slot != nullptr) {
+        slot->release();
+    }
+    slot = value;
+}
+
 // Member callbacks: an object and one of its member functions, as widgets, timers and
 // call-back actions use them.
 class Node;

@@ -55,16 +55,7 @@ Sprite::~Sprite() {
 }
 
 void Sprite::setTexture(Texture* texture) {
-    if (texture == mTexture) {
-        return;
-    }
-    if (texture != nullptr) {
-        texture->retain();
-    }
-    if (mTexture != nullptr) {
-        mTexture->release();
-    }
-    mTexture = texture;
+    setRetained(mTexture, texture);
     markDirty();
 }
 

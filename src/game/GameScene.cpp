@@ -92,15 +92,4 @@ bool GameScene::getActive() { return mActive; }
 void GameScene::setActive(bool active) { mActive = active; }
 GameType* GameScene::getGameType() { return mGameType; }
 
-void GameScene::setGameType(GameType* gameType) {
-    if (gameType == mGameType) {
-        return;
-    }
-    if (gameType != nullptr) {
-        gameType->retain();
-    }
-    if (mGameType != nullptr) {
-        mGameType->release();
-    }
-    mGameType = gameType;
-}
+void GameScene::setGameType(GameType* gameType) { engine::setRetained(mGameType, gameType); }

@@ -116,3 +116,17 @@ TEST(String, EqualityIsSameBytesAndCopyHonoursTheZone) {
     EXPECT_EQ(a->copyWithZone(&zone), shorter) << "a zone holding a copy hands that copy back";
     AutoreleasePool::getInstance()->drain();
 }
+
+TEST(SetRetained, TakesTheNewReferenceBeforeGivingUpTheOld) {
+    bool destroyed = false;
+    Probe* held = nullptr;
+    Probe* probe = Probe::create(&destroyed);
+    engine::setRetained(held, probe);
+    AutoreleasePool::getInstance()->drain();
+    EXPECT_EQ(held->getReferenceCount(), 1u);
+    engine::setRetained(held, held);  // the last reference: must not be dropped first
+    EXPECT_FALSE(destroyed);
+    engine::setRetained(held, static_cast<Probe*>(nullptr));
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(held, nullptr);
+}
