@@ -1,0 +1,80 @@
+// What start-up costs: the game's launch as a whole (director set-up, settings, screen
+// metrics, the sound table with every file preloaded, the stage catalogue, the first scene),
+// and preloading the 40 s music track as an effect, which must stay cheap because an effect
+// is only decoded when it is first played. Resident memory growth is reported as a counter.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "app/GameApplication.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Platform.h"
+#include "engine/backend/Backend.h"
+
+namespace {
+
+double residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * 4.0;
+}
+
+std::unique_ptr<engine::backend::Platform> offscreenPlatform() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<engine::backend::Platform> platform = engine::backend::createSdlPlatform();
+    engine::backend::SurfaceConfig config;
+    config.offscreen = true;
+    if (!platform->openSurface(config)) {
+        return nullptr;
+    }
+    engine::setCurrentPlatform(platform.get());
+    engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
+    return platform;
+}
+
+// Launch happens once per process, so this runs exactly once.
+void BM_LaunchOnce(benchmark::State& state) {
+    std::unique_ptr<engine::backend::Platform> platform = offscreenPlatform();
+    if (!platform) {
+        state.SkipWithError("no offscreen surface");
+        return;
+    }
+    GameApplication application;
+    const double before = residentKiB();
+    for (auto _ : state) {
+        application.run();
+    }
+    state.counters["rss_growth_KiB"] = residentKiB() - before;
+    engine::Director::getInstance()->purge();
+}
+BENCHMARK(BM_LaunchOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_PreloadMusicAsEffect(benchmark::State& state) {
+    std::unique_ptr<engine::backend::Platform> platform = offscreenPlatform();
+    if (!platform) {
+        state.SkipWithError("no offscreen surface");
+        return;
+    }
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    const double before = residentKiB();
+    for (auto _ : state) {
+        audio->preloadEffect("mfx/music.mp3");
+        audio->unloadEffect("mfx/music.mp3");
+    }
+    audio->preloadEffect("mfx/music.mp3");
+    state.counters["rss_growth_KiB"] = residentKiB() - before;
+    audio->unloadEffect("mfx/music.mp3");
+}
+BENCHMARK(BM_PreloadMusicAsEffect)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
