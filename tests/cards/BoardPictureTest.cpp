@@ -1,0 +1,140 @@
+// Draws a 4 x 4 board of the shipped pictures with the real cards on the offscreen SDL
+// platform: the preview, the grid half-way through its turn, and play with a right and a wrong
+// choice bursting. The pictures land in build/samples/ for people to look at; the test checks
+// that cards, marks and the burst really reached the screen.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/GlobalUtility.h"
+#include "cards/GameCard.h"
+#include "engine/Array.h"
+#include "engine/AutoreleasePool.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Platform.h"
+#include "engine/RenderView.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/TextureCache.h"
+#include "engine/backend/Backend.h"
+#include "engine/backend/sdl/SdlTesting.h"
+#include "game/GameScene.h"
+#include "game/GameType.h"
+#include "levels/Level.h"
+#include "levels/LevelLoader.h"
+#include "levels/Stage.h"
+
+using engine::Point;
+using engine::Size;
+
+namespace {
+
+void frames(double seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60.0 + 0.5); ++i) {
+        engine::Director::getInstance()->mainLoop(1.0 / 60.0);
+    }
+}
+
+// Brightness of one pixel, 0 to 765.
+int brightness(engine::backend::Platform& platform, int x, int y) {
+    const auto pixel = engine::backend::sdltesting::readPixel(platform, x, y);
+    return pixel.r + pixel.g + pixel.b;
+}
+
+}  // namespace
+
+TEST(BoardPicture, AFourByFourLevelLaidOutTurnedAndBurstingReachesTheScreen) {
+    std::unique_ptr<engine::backend::Platform> platform = engine::backend::createSdlPlatform();
+    engine::backend::SurfaceConfig config;
+    config.offscreen = true;
+    ASSERT_TRUE(platform->openSurface(config));
+    engine::setCurrentPlatform(platform.get());
+    engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
+    engine::RenderView::getInstance()->setFrameSize(480, 800);
+    engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
+    GlobalUtility::initialize();
+    Stage::initialize();
+
+    GameScene* game = GameScene::create(GameType::createChallenge());
+    ASSERT_NE(game, nullptr);
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(game);
+    engine::Director::getInstance()->runWithScene(scene);
+    engine::Sprite* background = engine::Sprite::create("game_background.png");
+    background->setAnchorPoint(Point(0, 0));
+    background->setScaleX(480.0f / background->getContentSize().width);
+    background->setScaleY(800.0f / background->getContentSize().height);
+    game->addChildByTag(GameScene::kBackgroundLayer, background);
+
+    Level* level = LevelLoader::parse(ModeChallenge, 5);  // level 6: 4 x 4, a row of 5
+    level->retain();
+    ASSERT_EQ(level->getCols(), 4u);
+    ASSERT_EQ(level->getRows(), 4u);
+    level->init(game);
+    ASSERT_EQ(level->getCards()->count(), 16u);
+
+    // The board of a 480 x 800 screen: a 60-point top bar, the task band 148 points high, cards of
+    // 105 points with 12-point gaps, placed column by column, bottom to top.
+    const float side = 105.0f;
+    for (unsigned i = 0; i < 16; ++i) {
+        auto* card = static_cast<GameCard*>(level->getCards()->objectAtIndex(i));
+        card->loadTouchCard(Point(12.0f + 117.0f * static_cast<float>(i / 4), 216.0f + 117.0f * static_cast<float>(i % 4)),
+                            Size(side, side));
+    }
+    engine::Array* task = engine::Array::create();
+    task->retain();
+    for (unsigned i = 0; i < level->getDifficulty(); ++i) {
+        auto* copy = static_cast<GameCard*>(level->getCards()->objectAtIndex(i)->copy());
+        task->addObject(copy);
+        copy->loadUntouchCard(Point(12.0f + 93.0f * static_cast<float>(i), 33.2f), Size(81.6f, 81.6f));
+    }
+
+    const char* chosen = std::getenv("CARD_RECALL_SAMPLES_DIR");
+    const std::string folder = chosen != nullptr ? chosen : std::string(CARD_RECALL_BINARY_DIR) + "/samples";
+    std::filesystem::create_directories(folder);
+    engine::Director* director = engine::Director::getInstance();
+    ASSERT_TRUE(director->saveScreenshot(folder + "/board-4x4-preview.png"));
+    // Top-left grid card (column 0, row 3) shows its back: not the dark background.
+    EXPECT_GT(brightness(*platform, 64, 800 - (216 + 351 + 52)), 150);
+
+    // The first touch: the row turns face down, the grid face up; stop half-way.
+    for (engine::Ref* card : *task) {
+        static_cast<GameCard*>(card)->rotateBack();
+    }
+    for (engine::Ref* card : *level->getCards()) {
+        static_cast<GameCard*>(card)->rotateTop();
+    }
+    game->setGameStatus(StatusPlaying);
+    frames(0.1);
+    ASSERT_TRUE(director->saveScreenshot(folder + "/board-4x4-turning.png"));
+    EXPECT_LT(brightness(*platform, 12 + 4, 800 - (216 + 351 + 52)), 200)
+        << "half-way through the turn a card is narrower: its left edge shows the background";
+
+    frames(0.4);
+    auto* first = static_cast<GameCard*>(level->getCards()->objectAtIndex(0));
+    auto* wrong = static_cast<GameCard*>(level->getCards()->objectAtIndex(5));
+    first->showResult(true);
+    static_cast<GameCard*>(task->objectAtIndex(0))->rotateTop();
+    frames(0.45);
+    static_cast<GameCard*>(task->objectAtIndex(0))->showResult(true);
+    wrong->showResult(false);
+    frames(0.3);
+    ASSERT_TRUE(director->saveScreenshot(folder + "/board-4x4-play.png"));
+    // The wrong card (column 1, row 1) now shows the red "no" mark at its centre.
+    const auto mark = engine::backend::sdltesting::readPixel(*platform, 12 + 117 + 52, 800 - (216 + 117 + 52 + 30));
+    EXPECT_GT(mark.r, mark.g + 60) << "the wrong mark is red";
+
+    level->reset();
+    level->release();
+    task->removeAllObjects();
+    task->release();
+    director->purge();
+    engine::AutoreleasePool::getInstance()->drain();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    engine::setCurrentPlatform(nullptr);
+}
