@@ -59,6 +59,12 @@ public:
     void setEndRadiusVar(float variance) { mEndRadiusVar = variance; }
     void setRotatePerSecond(float degrees) { mRotatePerSecond = degrees; }
     void setRotatePerSecondVar(float variance) { mRotatePerSecondVar = variance; }
+    float getStartRadius() const { return mStartRadius; }
+    float getStartRadiusVar() const { return mStartRadiusVar; }
+    float getEndRadius() const { return mEndRadius; }
+    float getEndRadiusVar() const { return mEndRadiusVar; }
+    float getRotatePerSecond() const { return mRotatePerSecond; }
+    float getRotatePerSecondVar() const { return mRotatePerSecondVar; }
 
     // --- gravity mode, in points per second (squared) ---
     void setGravity(const Point& gravity) { mGravity = gravity; }
@@ -68,6 +74,8 @@ public:
     // --- every particle; each variance spreads its value by up to +/- the variance ---
     void setAngle(float degrees) { mAngle = degrees; }
     void setAngleVar(float variance) { mAngleVar = variance; }
+    float getAngle() const { return mAngle; }
+    float getAngleVar() const { return mAngleVar; }
     void setLife(float seconds) { mLife = seconds; }
     void setLifeVar(float variance) { mLifeVar = variance; }
     float getLife() const { return mLife; }
@@ -81,6 +89,15 @@ public:
     void setStartColorVar(const ColorRGBA& variance) { mStartColorVar = variance; }
     void setEndColor(const ColorRGBA& color) { mEndColor = color; }
     void setEndColorVar(const ColorRGBA& variance) { mEndColorVar = variance; }
+    float getStartSize() const { return mStartSize; }
+    float getStartSizeVar() const { return mStartSizeVar; }
+    float getEndSize() const { return mEndSize; }
+    float getEndSizeVar() const { return mEndSizeVar; }
+    const ColorRGBA& getStartColor() const { return mStartColor; }
+    const ColorRGBA& getStartColorVar() const { return mStartColorVar; }
+    const ColorRGBA& getEndColor() const { return mEndColor; }
+    const ColorRGBA& getEndColorVar() const { return mEndColorVar; }
+    const Point& getPosVar() const { return mPosVar; }
     void setBlendAdditive(bool additive) { mBlendAdditive = additive; }
     bool isBlendAdditive() const { return mBlendAdditive; }
     // Spread of the emission point around the node's position.

@@ -6,6 +6,7 @@
 #include "app/SoundManager.h"
 #include "engine/Array.h"
 #include "engine/FileUtils.h"
+#include "engine/HostBridge.h"
 #include "engine/Platform.h"
 #include "levels/Stage.h"
 #include "support/FakePlatform.h"
@@ -95,5 +96,25 @@ TEST(GameApplication, WithSoundSwitchedOffTheMusicStaysSilentAfterTheBackground)
     SettingsManager::setPrefsById(0, false);
     background(false);
     EXPECT_FALSE(platform.isMusicPlaying());
+    Director::getInstance()->purge();
+}
+
+TEST(GameApplication, ServicesStartInTheirOrderEachSeeingTheOnesBefore) {
+    // The screen metrics ask the host for the banner height while they start: look around then.
+    bool settingsBefore = false;
+    bool soundAfter = false;
+    bool stageAfter = false;
+    engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F", [&] {
+        settingsBefore = SettingsManager::mSettingsManager != nullptr;
+        soundAfter = SoundManager::mSounds == nullptr;
+        stageAfter = Stage::mChallengeItems == nullptr;
+        return engine::HostBridge::HostValue(0.0f);
+    });
+    GameApplication app;
+    app.run();
+    EXPECT_TRUE(settingsBefore) << "settings come first";
+    EXPECT_TRUE(soundAfter) << "sound comes after the screen metrics";
+    EXPECT_TRUE(stageAfter) << "the stage catalogue comes last";
+    engine::HostBridge::clearStaticMethods();
     Director::getInstance()->purge();
 }

@@ -73,11 +73,17 @@ TEST(GlobalUtility, ResizeFitsTheContentsProportionsIntoTheBox) {
     EXPECT_EQ(GlobalUtility::convertSize(Size(100, 400), Size(200, 200)), Size(50, 200));
 }
 
-TEST(GlobalUtility, BannerHeightComesFromTheHostOnceAndIsZeroWithoutIt) {
-    engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F",
-                                             [] { return engine::HostBridge::HostValue(50.0f); });
+TEST(GlobalUtility, BannerHeightComesFromTheHostOncePerProcess) {
+    int asked = 0;
+    engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F", [&asked] {
+        ++asked;
+        return engine::HostBridge::HostValue(50.0f);
+    });
     startWithWindow(480, 800);
+    GlobalUtility::initialize();
     EXPECT_FLOAT_EQ(GlobalUtility::heightAds(), 50.0f);
+    EXPECT_EQ(asked, 1) << "a second initialize does nothing";
+    engine::HostBridge::clearStaticMethods();
 }
 
 TEST(GlobalUtility, BannerHeightIsZeroWhenTheHostLacksTheMethodOrItsSignature) {

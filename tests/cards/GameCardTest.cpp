@@ -146,11 +146,12 @@ TEST_F(GameCardTest, TapsCountOnlyWhilePlayingAndOnceTheTurnIsOver) {
     GameCard* card = gridCard();
     card->rotateTop();
     advance(0.4, 0.05);
-    tapCard(card);
+    // Straight to the card's callback: the scene itself will claim touches outside play.
+    card->checkCard(card);
     EXPECT_EQ(PairResult::lastCheckedCard(), nullptr) << "not while the scene is in its preview";
     for (GameStatus status : {StatusStarting, StatusFailed}) {
         scene->setGameStatus(status);
-        tapCard(card);
+        card->checkCard(card);
         EXPECT_EQ(PairResult::lastCheckedCard(), nullptr) << "status " << status;
     }
 
@@ -249,6 +250,21 @@ TEST_F(GameCardTest, ARightChoiceShowsTheMarkBurstsAndPlaysTheFoundSound) {
     EXPECT_TRUE(burst->isBlendAdditive());
     EXPECT_TRUE(burst->isAutoRemoveOnFinish());
     EXPECT_EQ(burst->getTexture(), engine::TextureCache::getInstance()->addImage("fire.png"));
+    // A ring at half the card's width, any direction, sizes and colours of the burst table.
+    EXPECT_FLOAT_EQ(burst->getStartRadius(), 30.0f);
+    EXPECT_FLOAT_EQ(burst->getEndRadius(), 30.0f);
+    EXPECT_FLOAT_EQ(burst->getStartRadiusVar() + burst->getEndRadiusVar(), 0.0f);
+    EXPECT_FLOAT_EQ(burst->getRotatePerSecond() + burst->getRotatePerSecondVar(), 0.0f);
+    EXPECT_FLOAT_EQ(burst->getAngle(), 90.0f);
+    EXPECT_FLOAT_EQ(burst->getAngleVar(), 360.0f);
+    EXPECT_FLOAT_EQ(burst->getStartSize(), 7.5f) << "5 design units at 1.5";
+    EXPECT_FLOAT_EQ(burst->getStartSizeVar(), 7.5f);
+    EXPECT_FLOAT_EQ(burst->getEndSize(), engine::ParticleSystem::kStartSizeEqualToEndSize);
+    EXPECT_EQ(burst->getStartColor(), (engine::ColorRGBA{1.0f, 1.0f, 0.0f, 0.6f}));
+    EXPECT_EQ(burst->getEndColor(), (engine::ColorRGBA{0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(burst->getStartColorVar(), (engine::ColorRGBA{}));
+    EXPECT_EQ(burst->getEndColorVar(), (engine::ColorRGBA{}));
+    EXPECT_EQ(burst->getPosVar(), Point(0, 0));
     advance(3.0, 0.05);
     EXPECT_EQ(layer(GameScene::kParticleLayer)->getChildrenCount(), 0u) << "a finished burst removes itself";
     card->release();

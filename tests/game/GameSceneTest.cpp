@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "cards/Button.h"
 #include "engine/Array.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/DelayTime.h"
 #include "engine/Director.h"
+#include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
 #include "game/GameScene.h"
 #include "game/GameType.h"
@@ -103,4 +105,33 @@ TEST_F(GameSceneTest, SwitchingOffLeavesTheDispatcherAndPausesOnlyTheSceneItself
     EXPECT_TRUE(dispatcher->isRegistered(scene));
     advance(1.1);
     EXPECT_EQ(scene->numberOfRunningActions(), 0u);
+}
+
+namespace {
+// Hears touches without claiming them.
+struct Bystander : engine::TouchDelegate {
+    bool touchBegan(engine::Touch* /*touch*/) override {
+        ++began;
+        return false;
+    }
+    int began = 0;
+};
+}  // namespace
+
+TEST_F(GameSceneTest, TheSceneTakesTouchesAtPriorityZeroAndSwallowsWhatItClaims) {
+    GameScene* scene = runGameScene();
+    Button* area = Button::create(nullptr, nullptr, engine::Size(50, 50));
+    scene->registerTouchArea(area);
+    Bystander ahead;  // a menu comes before the scene
+    Bystander behind;
+    engine::TouchDispatcher* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+    dispatcher->addTargetedDelegate(&ahead, -1, false);
+    dispatcher->addTargetedDelegate(&behind, 1, false);
+    engine::Touch* touch = engine::Touch::create(1, engine::Point(10, 10));
+    dispatcher->dispatch(engine::TouchPhase::Began, touch);
+    EXPECT_EQ(ahead.began, 1);
+    EXPECT_EQ(behind.began, 0) << "claimed at priority 0 and swallowed: a delegate at 1 never hears it";
+    dispatcher->dispatch(engine::TouchPhase::Ended, touch);
+    dispatcher->removeDelegate(&ahead);
+    dispatcher->removeDelegate(&behind);
 }

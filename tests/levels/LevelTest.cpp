@@ -41,12 +41,11 @@ std::vector<std::string> cardFaces(Level* level) {
 // Builds the level's cards from a known point of the shuffle's random stream, and gives the
 // faces in the order the cards were created, before the final shuffle of the cards: the same
 // draws are replayed on stand-in arrays to find the permutation that shuffle made.
-std::vector<std::string> facesInCreationOrder(Level* level, GameScene* scene) {
+std::vector<std::string> facesInCreationOrder(Level* level, GameScene* scene, unsigned seed = 12345) {
     engine::Array* warmUp = engine::Array::create();
     warmUp->addObject(engine::String::create("x"));
     warmUp->addObject(engine::String::create("y"));
     GlobalUtility::shuffle(warmUp);  // the first shuffle seeds from the clock: get that done
-    const unsigned seed = 12345;
     const std::size_t faceCount = level->getTopList()->count();
     srandom(seed);
     level->init(scene);
@@ -97,7 +96,7 @@ TEST_F(LevelTest, TwoFacesAlternateStrictlyAsTheCardsAreCreated) {
 TEST_F(LevelTest, ThreeFacesNeverRepeatBetweenConsecutiveCards) {
     for (int run = 0; run < 20; ++run) {
         Level* level = levelWith(5, 6, 4, {"a.png", "b.png", "c.png"});
-        const std::vector<std::string> created = facesInCreationOrder(level, nullptr);
+        const std::vector<std::string> created = facesInCreationOrder(level, nullptr, 1000u + static_cast<unsigned>(run));
         ASSERT_EQ(created.size(), 30u);
         for (std::size_t i = 1; i < created.size(); ++i) {
             ASSERT_NE(created[i], created[i - 1]) << "cards " << i - 1 << " and " << i;
