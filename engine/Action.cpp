@@ -13,16 +13,17 @@ void Action::stop() { mTarget = nullptr; }
 
 void ActionInterval::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    mElapsed = 0.0f;
+    mElapsed = 0.0;
 }
 
 void ActionInterval::step(float dt) {
     mElapsed += dt;
-    const float duration = getDuration();
-    update(duration > 0.0f ? std::clamp(mElapsed / duration, 0.0f, 1.0f) : 1.0f);
+    const double duration = getDuration();
+    const double progress = duration > 0.0 && mElapsed + kTimeTolerance < duration ? mElapsed / duration : 1.0;
+    update(static_cast<float>(std::clamp(progress, 0.0, 1.0)));
 }
 
-bool ActionInterval::isDone() const { return mElapsed >= getDuration(); }
+bool ActionInterval::isDone() const { return mElapsed + kTimeTolerance >= getDuration(); }
 
 void ActionInstant::startWithTarget(Node* target) {
     Action::startWithTarget(target);

@@ -9,10 +9,17 @@ namespace engine {
 
 class Node;
 
+// Virtual time is added up frame by frame in floats: sixty frames of 1/60 s come to a hair
+// under one second. Anything due within this much counts as due, so a one-second wait ends on
+// the sixtieth frame, not the sixty-first.
+inline constexpr double kTimeTolerance = 1e-6;
+
 class Action : public Ref {
 public:
     static constexpr int kInvalidTag = -1;
 
+    // Told once, when the action is handed to a node to run (before it starts).
+    virtual void willRunOn(Node* /*node*/) {}
     virtual void startWithTarget(Node* target);
     virtual void stop();
     // Advances by dt seconds.
@@ -51,13 +58,13 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
-    float getElapsed() const { return mElapsed; }
+    float getElapsed() const { return static_cast<float>(mElapsed); }
 
 protected:
     explicit ActionInterval(float duration) : FiniteTimeAction(duration) {}
 
 private:
-    float mElapsed = 0.0f;
+    double mElapsed = 0.0;
 };
 
 class ActionInstant : public FiniteTimeAction {

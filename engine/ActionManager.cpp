@@ -48,6 +48,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     action->retain();
     entry->actions.push_back(action);
+    action->willRunOn(target);
     action->startWithTarget(target);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/CallFunc.h"
 
+#include "engine/Node.h"
+
 namespace engine {
 
 CallFunc* CallFunc::create(Ref* target, SEL_CallFunc selector) {
@@ -15,14 +17,21 @@ CallFunc* CallFunc::create(Ref* target, SEL_CallFuncN selector) {
 }
 
 CallFunc::CallFunc(Ref* target, SEL_CallFunc plain, SEL_CallFuncN withNode)
-    : mCallTarget(target), mPlain(plain), mWithNode(withNode) {
-    if (mCallTarget != nullptr) {
+    : mCallTarget(target), mOwnsTarget(target != nullptr), mPlain(plain), mWithNode(withNode) {
+    if (mOwnsTarget) {
         mCallTarget->retain();
     }
 }
 
 CallFunc::~CallFunc() {
-    if (mCallTarget != nullptr) {
+    if (mOwnsTarget) {
+        mCallTarget->release();
+    }
+}
+
+void CallFunc::willRunOn(Node* node) {
+    if (mOwnsTarget && static_cast<Ref*>(node) == mCallTarget) {
+        mOwnsTarget = false;
         mCallTarget->release();
     }
 }

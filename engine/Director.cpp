@@ -83,7 +83,7 @@ void Director::startAnimation() {
 void Director::mainLoop(double dt) {
     ++mTotalFrames;
     handleEvents();
-    if (!mPaused && mAnimating) {
+    if (!mPaused) {
         mScheduler->update(static_cast<float>(dt));
         mActionManager->update(static_cast<float>(dt));
         if (mActionManager->hasActiveActions()) {

@@ -105,6 +105,13 @@ void MenuItemLabel::unselected() {
     zoomTo(mRestScale);
 }
 
+void MenuItemLabel::cleanup() {
+    if (isScheduled(schedule_selector(MenuItemLabel::stepZoom))) {
+        setScale(isSelected() ? mZoomTarget : mRestScale);
+    }
+    MenuItem::cleanup();
+}
+
 void MenuItemLabel::zoomTo(float scale) {
     mZoomFrom = getScaleX();
     mZoomTarget = scale;

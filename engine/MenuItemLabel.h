@@ -33,6 +33,9 @@ public:
     void selected() override;
     void unselected() override;
     void setEnabled(bool enabled) override;
+    // A zoom cut short by cleanup ends at its resting scale, so a menu that is shown again
+    // (menus live as long as the process) never keeps a half-zoomed or grown entry.
+    void cleanup() override;
 
 protected:
     MenuItemLabel() = default;

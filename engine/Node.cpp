@@ -116,6 +116,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 
 void Node::detachChild(std::size_t index, bool cleanup) {
     Node* child = mChildren[index];
+    child->retain();  // its onExit may remove it from us first
     if (child->mRunning) {
         child->onExit();
     }
@@ -126,8 +127,9 @@ void Node::detachChild(std::size_t index, bool cleanup) {
     auto it = std::find(mChildren.begin(), mChildren.end(), child);
     if (it != mChildren.end()) {
         mChildren.erase(it);
+        child->mParent = nullptr;
+        child->release();  // our reference as its parent
     }
-    child->mParent = nullptr;
     markDirty();
     child->release();
 }
@@ -207,39 +209,58 @@ Rect Node::boundingBox() const {
 
 // --- lifecycle ---
 
+std::vector<Node*> Node::retainedChildren() const {
+    for (Node* child : mChildren) {
+        child->retain();
+    }
+    return mChildren;
+}
+
+void Node::releaseAll(const std::vector<Node*>& nodes) {
+    for (Node* node : nodes) {
+        node->release();
+    }
+}
+
 void Node::onEnter() {
     mRunning = true;
     resumeSchedulerAndActions();
-    // Index loop: a child's onEnter may add children.
-    for (std::size_t i = 0; i < mChildren.size(); ++i) {
-        if (!mChildren[i]->mRunning) {
-            mChildren[i]->onEnter();
+    // Children added meanwhile are entered by addChild, since this node now runs.
+    const std::vector<Node*> children = retainedChildren();
+    for (Node* child : children) {
+        if (child->mParent == this && !child->mRunning) {
+            child->onEnter();
         }
     }
+    releaseAll(children);
 }
 
 void Node::onExit() {
     pauseSchedulerAndActions();
     mRunning = false;
-    for (std::size_t i = 0; i < mChildren.size(); ++i) {
-        if (mChildren[i]->mRunning) {
-            mChildren[i]->onExit();
+    const std::vector<Node*> children = retainedChildren();
+    for (Node* child : children) {
+        if (child->mRunning) {
+            child->onExit();
         }
     }
+    releaseAll(children);
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllSelectors();
-    for (std::size_t i = 0; i < mChildren.size(); ++i) {
-        mChildren[i]->cleanup();
+    const std::vector<Node*> children = retainedChildren();
+    for (Node* child : children) {
+        child->cleanup();
     }
+    releaseAll(children);
 }
 
 // --- actions ---
 
 Action* Node::runAction(Action* action) {
-    Director::getInstance()->getActionManager()->addAction(action, this, !mRunning);
+    Director::getInstance()->getActionManager()->addAction(action, this, startsPaused());
     markDirty();
     return action;
 }
@@ -255,7 +276,7 @@ std::size_t Node::numberOfRunningActions() const {
 // --- timers ---
 
 void Node::schedule(SEL_SCHEDULE selector, float interval) {
-    Director::getInstance()->getScheduler()->scheduleSelector(selector, this, interval, !mRunning);
+    Director::getInstance()->getScheduler()->scheduleSelector(selector, this, interval, startsPaused());
 }
 
 void Node::unschedule(SEL_SCHEDULE selector) { Director::getInstance()->getScheduler()->unscheduleSelector(selector, this); }
@@ -267,12 +288,14 @@ bool Node::isScheduled(SEL_SCHEDULE selector) const {
 }
 
 void Node::pauseSchedulerAndActions() {
+    mPaused = true;
     Director* director = Director::getInstance();
     director->getScheduler()->pauseTarget(this);
     director->getActionManager()->pauseTarget(this);
 }
 
 void Node::resumeSchedulerAndActions() {
+    mPaused = false;
     Director* director = Director::getInstance();
     director->getScheduler()->resumeTarget(this);
     director->getActionManager()->resumeTarget(this);

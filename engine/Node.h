@@ -120,6 +120,11 @@ protected:
 
 private:
     void insertChild(Node* child, int zOrder);
+    // The children as they are now, each retained until the returned guard goes: a child's
+    // onEnter, onExit or cleanup may remove itself or its siblings.
+    std::vector<Node*> retainedChildren() const;
+    static void releaseAll(const std::vector<Node*>& nodes);
+    bool startsPaused() const { return !mRunning || mPaused; }
     void detachChild(std::size_t index, bool cleanup);
 
     Point mPosition;
@@ -129,6 +134,9 @@ private:
     float mScaleY = 1.0f;
     bool mVisible = true;
     bool mRunning = false;
+    // Paused by pauseSchedulerAndActions: remembered here, so that timers and actions added
+    // while paused start paused too, even when the node had none when it was paused.
+    bool mPaused = false;
     OrbitState mOrbit;
     int mTag = kInvalidTag;
     int mZOrder = 0;

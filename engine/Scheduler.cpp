@@ -1,5 +1,7 @@
 #include "engine/Scheduler.h"
 
+#include "engine/Action.h"
+
 #include <algorithm>
 
 namespace engine {
@@ -7,7 +9,7 @@ namespace engine {
 struct Scheduler::Timer {
     SEL_SCHEDULE selector = nullptr;
     float interval = 0.0f;
-    float elapsed = 0.0f;
+    double elapsed = 0.0;
     bool removed = false;
 };
 
@@ -135,7 +137,9 @@ void Scheduler::update(float dt) {
                 continue;
             }
             timer->elapsed += dt;
-            while (timer->elapsed >= timer->interval && !timer->removed && !entry->removed && !entry->paused) {
+            // The interval is read again on every round: a callback may change it (even to 0).
+            while (timer->interval > 0.0f && timer->elapsed + kTimeTolerance >= timer->interval && !timer->removed &&
+                   !entry->removed && !entry->paused) {
                 timer->elapsed -= timer->interval;
                 (entry->target->*(timer->selector))(timer->interval);
             }

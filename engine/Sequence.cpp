@@ -46,6 +46,12 @@ Sequence::~Sequence() {
     }
 }
 
+void Sequence::willRunOn(Node* node) {
+    for (FiniteTimeAction* action : mActions) {
+        action->willRunOn(node);
+    }
+}
+
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     mCurrent = 0;
@@ -71,7 +77,7 @@ void Sequence::update(float t) {
             mCurrentStarted = true;
         }
         const float duration = action->getDuration();
-        const bool finished = now >= mEnds[mCurrent] || t >= 1.0f;
+        const bool finished = now + kTimeTolerance >= mEnds[mCurrent] || t >= 1.0f;
         const float local = duration > 0.0f ? std::clamp((now - begin) / duration, 0.0f, 1.0f) : 1.0f;
         action->update(finished ? 1.0f : local);
         if (!finished) {

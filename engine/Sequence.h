@@ -15,6 +15,7 @@ public:
     static Sequence* createWithTwoActions(FiniteTimeAction* first, FiniteTimeAction* second);
     ~Sequence() override;
 
+    void willRunOn(Node* node) override;
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;

@@ -35,13 +35,8 @@ struct PixelFrame {
     float x, y, w, h;
 };
 
-std::string resolve(const std::string& name) {
-    std::error_code ignored;
-    if (std::filesystem::path(name).is_absolute()) {
-        return std::filesystem::is_regular_file(name, ignored) ? name : std::string();
-    }
-    return FileUtils::getInstance()->fullPathForFilename(name);
-}
+// Sheets and the pictures they name stay inside the assets root, like every other file.
+std::string resolve(const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); }
 
 std::optional<std::string> readFile(const std::string& path) {
     if (path.empty()) {

@@ -14,14 +14,9 @@ namespace {
 
 constexpr int kCheckerSquare = 8;
 
-std::string resolve(const std::string& name) {
-    std::error_code ignored;
-    const std::filesystem::path path(name);
-    if (path.is_absolute()) {
-        return std::filesystem::is_regular_file(path, ignored) ? name : std::string();
-    }
-    return FileUtils::getInstance()->fullPathForFilename(name);
-}
+// Picture names come from data files (a level names its faces): only names inside the assets
+// root are loaded; an absolute or escaping name gets the placeholder.
+std::string resolve(const std::string& name) { return FileUtils::getInstance()->fullPathForFilename(name); }
 
 bool exists(const std::string& path) {
     std::error_code ignored;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -80,8 +81,12 @@ int main(int argc, char** argv) {
     engine::setCurrentPlatform(platform.get());
     if (!options.assetsDir.empty()) {
         engine::FileUtils::getInstance()->setAssetsRoot(options.assetsDir);
-    } else if (!engine::FileUtils::getInstance()->isFileExist(engine::FileUtils::getInstance()->getAssetsRoot())) {
-        engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
+    } else {
+        // Beside the binary or under the install prefix first; the source tree's for a build.
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(engine::FileUtils::getInstance()->getAssetsRoot(), ignored)) {
+            engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
+        }
     }
 
     DesktopHost host(options, *platform);

@@ -7,6 +7,7 @@
 
 #include "cards/SpriteUtility.h"
 #include "engine/Array.h"
+#include "engine/FileUtils.h"
 #include "engine/Director.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
@@ -159,7 +160,8 @@ TEST_F(SpriteUtilityTest, ASheetGoesToTheFrameCacheOncePerNamePointer) {
   </dict>
   <key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict>
 </dict></plist>)";
-    const std::string path = (folder / "sheet.plist").string();
+    engine::FileUtils::getInstance()->setAssetsRoot(folder.string());
+    const std::string path = "sheet.plist";
     const std::string samePath = path;
     engine::SpriteFrameCache* cache = engine::SpriteFrameCache::getInstance();
     const std::size_t before = cache->addCallCount();

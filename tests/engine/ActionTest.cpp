@@ -120,3 +120,28 @@ TEST_F(ActionTest, ACallBackKeepsItsTargetAliveWhileItWaits) {
     EXPECT_EQ(recorder->getReferenceCount(), 1u) << "and lets go once done";
     recorder->release();
 }
+
+TEST_F(ActionTest, ADelayOfTwoSecondsEndsOnTheHundredAndTwentiethFrame) {
+    Recorder* recorder = Recorder::create();
+    Node* runner = Node::create();
+    mStage->addChild(runner);
+    runner->runAction(Sequence::create({DelayTime::create(2.0f), CallFunc::create(recorder, callfunc_selector(Recorder::plain))}));
+    step(1.0 / 60, 119);
+    EXPECT_TRUE(recorder->calls.empty());
+    step(1.0 / 60);
+    EXPECT_EQ(recorder->calls.size(), 1u);
+    recorder->release();
+}
+
+TEST_F(ActionTest, ANodeCallingItselfBackAndDroppedWithoutCleanupLeaksNothing) {
+    engine::AutoreleasePool::getInstance()->drain();
+    const std::size_t before = engine::Ref::liveObjectCount();
+    Recorder* node = Recorder::create();
+    mStage->addChild(node);
+    node->runAction(Sequence::create({DelayTime::create(5.0f), CallFunc::create(node, callfunc_selector(Recorder::plain))}));
+    node->release();  // the stage holds it now
+    step(1.0);
+    mStage->removeChild(node, false);  // no cleanup: its action is only paused
+    engine::AutoreleasePool::getInstance()->drain();
+    EXPECT_EQ(engine::Ref::liveObjectCount(), before) << "the call-back must not keep its own node alive";
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Application.h"
+#include "engine/Platform.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/DelayTime.h"
 #include "engine/Director.h"
@@ -110,21 +111,44 @@ TEST(Director, BackgroundAndForegroundReachTheApplicationAndQuitEnds) {
     EXPECT_TRUE(director->isEnded());
 }
 
-TEST(Director, PausedOrStoppedAnimationStopsTimersButNotInput) {
+TEST(Director, PauseStopsTimersStoppedAnimationStopsDrawingAndInputGoesOn) {
+    engine::setCurrentPlatform(nullptr);
     Director* director = Director::getInstance();
     InputLayer* layer = InputLayer::create();
     director->runWithScene(sceneWith(layer));
     layer->schedule(schedule_selector(InputLayer::tick), 0.0f);
     director->pause();
-    director->stopAnimation();
     director->queueEvent(Event{Event::Type::BackKey});
     director->mainLoop(1.0);
-    EXPECT_EQ(layer->ticks, 0);
-    EXPECT_EQ(layer->backKeys, 1);
+    EXPECT_EQ(layer->ticks, 0) << "paused: no timers";
+    EXPECT_EQ(layer->backKeys, 1) << "but the back key still arrives";
     director->resume();
-    director->startAnimation();
+    director->stopAnimation();
     director->mainLoop(1.0);
-    EXPECT_EQ(layer->ticks, 1);
+    EXPECT_EQ(layer->ticks, 1) << "a stopped frame loop alone does not stop the clock";
+    director->startAnimation();
+    director->purge();
+}
+
+TEST(Director, ATouchHandlerMayReplaceTheSceneItIsPartOf) {
+    struct Replacer : InputLayer {
+        bool touchBegan(engine::Touch* touch) override {
+            InputLayer::touchBegan(touch);
+            Director::getInstance()->replaceScene(sceneWith(InputLayer::create()));
+            return true;
+        }
+    };
+    Director* director = Director::getInstance();
+    auto* replacer = new Replacer();
+    replacer->init();
+    replacer->setTouchEnabled(true);
+    replacer->autorelease();
+    director->runWithScene(sceneWith(replacer));
+    director->queueEvent(touchEvent(Event::Type::TouchBegan, 5, 5));
+    director->queueEvent(touchEvent(Event::Type::TouchEnded, 5, 5));
+    director->mainLoop(1.0 / 60);
+    director->mainLoop(1.0 / 60);
+    EXPECT_EQ(director->getTouchDispatcher()->delegateCount(), 1u) << "only the new scene's layer listens";
     director->purge();
 }
 

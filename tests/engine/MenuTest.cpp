@@ -9,7 +9,9 @@
 #include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Label.h"
 #include "engine/Menu.h"
+#include "engine/MenuItemLabel.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
 #include "engine/Touch.h"
@@ -364,3 +366,24 @@ TEST_F(MenuTest, AlignedItemsAreHitWhereTheyAreShown) {
 }
 
 }  // namespace
+
+TEST_F(MenuTest, AMenuShownAgainAfterItsCallbackRemovedItKeepsItsEntriesAtTheirSize) {
+    // Dialogs live as long as the process: removed with cleanup by an entry's own callback,
+    // then shown again, many times.
+    engine::Label* label = engine::Label::create("Continue", "font/Bayday.ttf", 20.0f);
+    engine::MenuItemLabel* entry = engine::MenuItemLabel::create(label, recorder, menu_selector(Recorder::onItem));
+    Menu* menu = Menu::createWithItem(entry);
+    menu->retain();
+    recorder->reaction = [menu](engine::Ref*) { menu->removeFromParentAndCleanup(true); };
+    for (int shown = 0; shown < 3; ++shown) {
+        scene->addChild(menu);
+        send(Event::Type::TouchBegan, centre());
+        for (int i = 0; i < 12; ++i) {
+            Director::getInstance()->mainLoop(1.0 / 60.0);  // the zoom in finishes
+        }
+        send(Event::Type::TouchEnded, centre());
+        EXPECT_FLOAT_EQ(entry->getScale(), 1.0f) << "after showing " << shown + 1;
+    }
+    EXPECT_EQ(recorder->senders.size(), 3u);
+    menu->release();
+}

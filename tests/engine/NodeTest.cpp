@@ -88,3 +88,44 @@ TEST_F(NodeTest, TransformsCombinePositionAnchorAndScaleOfAncestors) {
     EXPECT_EQ(child->convertToNodeSpace(Point(120, 70)), Point(5, 10));
     EXPECT_EQ(child->boundingBox(), engine::Rect(5, 0, 10, 20));
 }
+
+namespace {
+// A child that leaves its parent when it leaves the stage (as a menu moved between scenes may).
+class Leaver : public Node {
+public:
+    static Leaver* create() {
+        auto* leaver = new Leaver();
+        leaver->autorelease();
+        return leaver;
+    }
+    void onExit() override {
+        Node::onExit();
+        removeFromParentAndCleanup(true);
+    }
+};
+}  // namespace
+
+TEST_F(NodeTest, AChildThatRemovesItselfOnExitIsSafeAndItsSiblingStillExits) {
+    Node* parent = Node::create();
+    parent->retain();
+    parent->onEnter();
+    Node* first = Leaver::create();
+    Node* sibling = Node::create();
+    sibling->retain();
+    parent->addChild(first);
+    parent->addChild(sibling);
+    engine::AutoreleasePool::getInstance()->drain();  // the parent holds the leaver alone
+    parent->onExit();
+    EXPECT_FALSE(sibling->isRunning()) << "the sibling after a leaver is not skipped";
+    EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{sibling}));
+
+    parent->onEnter();
+    Node* second = Leaver::create();
+    parent->addChild(second);
+    engine::AutoreleasePool::getInstance()->drain();
+    parent->removeChild(second, true);  // its onExit removes it first; the cleanup after must be safe
+    EXPECT_EQ(parent->getChildren(), (std::vector<Node*>{sibling}));
+    parent->onExit();
+    sibling->release();
+    parent->release();
+}

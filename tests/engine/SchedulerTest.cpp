@@ -135,3 +135,60 @@ TEST_F(SchedulerTest, ADirectorPauseStopsVirtualTime) {
     ticker->cleanup();
     ticker->release();
 }
+
+TEST_F(SchedulerTest, SixtyFramesOfASixtiethMakeOneSecond) {
+    Ticker* ticker = Ticker::create();
+    ticker->onEnter();
+    ticker->schedule(schedule_selector(Ticker::tick), 1.0f);
+    frames(59, 1.0 / 60);
+    EXPECT_EQ(ticker->ticks, 0);
+    frames(1, 1.0 / 60);
+    EXPECT_EQ(ticker->ticks, 1) << "due on the sixtieth frame, not one frame late";
+    frames(60, 1.0 / 60);
+    EXPECT_EQ(ticker->ticks, 2);
+    ticker->onExit();
+    ticker->cleanup();
+    ticker->release();
+}
+
+TEST_F(SchedulerTest, APauseHoldsForTimersAndActionsAddedAfterIt) {
+    Ticker* ticker = Ticker::create();
+    ticker->onEnter();
+    ticker->pauseSchedulerAndActions();  // nothing scheduled yet
+    ticker->schedule(schedule_selector(Ticker::tick), 0.0f);
+    ticker->runAction(engine::DelayTime::create(0.5f));
+    frames(2, 1.0);
+    EXPECT_EQ(ticker->ticks, 0);
+    EXPECT_EQ(ticker->numberOfRunningActions(), 1u);
+    ticker->resumeSchedulerAndActions();
+    frames(1, 1.0);
+    EXPECT_EQ(ticker->ticks, 1);
+    EXPECT_EQ(ticker->numberOfRunningActions(), 0u);
+    ticker->onExit();
+    ticker->cleanup();
+    ticker->release();
+}
+
+namespace {
+// A timer that turns itself into an every-frame timer from inside its callback.
+class Rescheduler : public Ticker {
+public:
+    void toEveryFrame(float /*dt*/) {
+        ++ticks;
+        schedule(schedule_selector(Rescheduler::toEveryFrame), 0.0f);
+    }
+};
+}  // namespace
+
+TEST_F(SchedulerTest, ATimerRescheduledToEveryFrameFromItsCallbackDoesNotSpin) {
+    auto* ticker = new Rescheduler();
+    ticker->onEnter();
+    ticker->schedule(schedule_selector(Rescheduler::toEveryFrame), 0.5f);
+    frames(1, 2.0);  // four intervals due: the first call changes the interval to 0
+    EXPECT_EQ(ticker->ticks, 1);
+    frames(3, 0.1);
+    EXPECT_EQ(ticker->ticks, 4) << "then once a frame";
+    ticker->onExit();
+    ticker->cleanup();
+    ticker->release();
+}

@@ -76,12 +76,13 @@ TEST_F(TextureCacheTest, RefusedPathsNeverReachThePlatform) {
     EXPECT_TRUE(platform.texturesLoaded().empty());
 }
 
-TEST_F(TextureCacheTest, ExistingAbsolutePathIsLoadedAsItIs) {
+TEST_F(TextureCacheTest, AnExistingPictureOutsideTheAssetsRootIsRefused) {
+    // A level file names its pictures: it must not reach files elsewhere on the disk.
     const auto file = std::filesystem::temp_directory_path() / "texture-test-picture.png";
     std::ofstream(file) << "x";
     Texture* texture = TextureCache::getInstance()->addImage(file.c_str());
-    EXPECT_FALSE(texture->isPlaceholder());
-    EXPECT_EQ(platform.texturesLoaded(), std::vector<std::string>{file.string()});
+    EXPECT_TRUE(texture->isPlaceholder());
+    EXPECT_TRUE(platform.texturesLoaded().empty());
     std::filesystem::remove(file);
 }
 
