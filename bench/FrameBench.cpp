@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "OffscreenPlatform.h"
 #include "engine/AutoreleasePool.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -71,17 +72,11 @@ engine::Scene* buildBusyScene() {
 }
 
 void BM_BusyFrameOffscreen(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::unique_ptr<engine::backend::Platform> platform = engine::backend::createSdlPlatform();
-    engine::backend::SurfaceConfig config;
-    config.offscreen = true;
-    if (!platform->openSurface(config)) {
+    std::unique_ptr<engine::backend::Platform> platform = openOffscreenPlatform();
+    if (!platform) {
         state.SkipWithError("no offscreen surface");
         return;
     }
-    engine::setCurrentPlatform(platform.get());
-    engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
     engine::Director* director = engine::Director::getInstance();
     director->runWithScene(buildBusyScene());
     engine::AutoreleasePool::getInstance()->drain();

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <memory>
 
+#include "OffscreenPlatform.h"
 #include "app/GameApplication.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
@@ -26,23 +27,9 @@ double residentKiB() {
     return static_cast<double>(resident) * 4.0;
 }
 
-std::unique_ptr<engine::backend::Platform> offscreenPlatform() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::unique_ptr<engine::backend::Platform> platform = engine::backend::createSdlPlatform();
-    engine::backend::SurfaceConfig config;
-    config.offscreen = true;
-    if (!platform->openSurface(config)) {
-        return nullptr;
-    }
-    engine::setCurrentPlatform(platform.get());
-    engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
-    return platform;
-}
-
 // Launch happens once per process, so this runs exactly once.
 void BM_LaunchOnce(benchmark::State& state) {
-    std::unique_ptr<engine::backend::Platform> platform = offscreenPlatform();
+    std::unique_ptr<engine::backend::Platform> platform = openOffscreenPlatform();
     if (!platform) {
         state.SkipWithError("no offscreen surface");
         return;
@@ -58,7 +45,7 @@ void BM_LaunchOnce(benchmark::State& state) {
 BENCHMARK(BM_LaunchOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PreloadMusicAsEffect(benchmark::State& state) {
-    std::unique_ptr<engine::backend::Platform> platform = offscreenPlatform();
+    std::unique_ptr<engine::backend::Platform> platform = openOffscreenPlatform();
     if (!platform) {
         state.SkipWithError("no offscreen surface");
         return;

@@ -39,6 +39,15 @@ protected:
         ASSERT_TRUE(platform->openSurface(config));
         drain();  // whatever SDL queued while starting
     }
+    // A platform of its own for a sequence that must start from a new window.
+    void reopen() {
+        auto fresh = engine::backend::createSdlPlatform();
+        platform.swap(fresh);
+        fresh.reset();
+        engine::backend::SurfaceConfig config;
+        config.offscreen = true;
+        ASSERT_TRUE(platform->openSurface(config));
+    }
     std::vector<std::string> drain() {
         std::vector<std::string> seen;
         Event e;
@@ -121,12 +130,7 @@ TEST_F(SdlEventTest, WindowStateChangesGiveOneBackgroundAndOneForeground) {
     };
     for (const Sequence& s : sequences) {
         SCOPED_TRACE(s.name);
-        auto fresh = engine::backend::createSdlPlatform();
-        platform.swap(fresh);
-        fresh.reset();
-        engine::backend::SurfaceConfig config;
-        config.offscreen = true;
-        ASSERT_TRUE(platform->openSurface(config));
+        ASSERT_NO_FATAL_FAILURE(reopen());
         // Every sequence but the first starts after the window came up.
         if (&s != &sequences[0]) {
             for (const Step& step : start) {
@@ -147,12 +151,7 @@ TEST_F(SdlEventTest, FirstHiddenIsIgnoredOnlyBeforeTheWindowIsDrawn) {
     sdl::pushWindowChange(sdl::WindowChange::Hidden);
     EXPECT_EQ(drain(), Seen{"background"}) << "only the very first HIDDEN is spurious";
 
-    auto fresh = engine::backend::createSdlPlatform();
-    platform.swap(fresh);
-    fresh.reset();
-    engine::backend::SurfaceConfig config;
-    config.offscreen = true;
-    ASSERT_TRUE(platform->openSurface(config));
+    ASSERT_NO_FATAL_FAILURE(reopen());
     sdl::pushWindowChange(sdl::WindowChange::Exposed);
     sdl::pushWindowChange(sdl::WindowChange::Hidden);
     EXPECT_EQ(drain(), Seen{"background"}) << "once drawn, a first HIDDEN is real";

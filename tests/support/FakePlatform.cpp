@@ -1,5 +1,6 @@
 #include "support/FakePlatform.h"
 
+#include "engine/Label.h"
 #include "engine/Platform.h"
 
 #include <algorithm>
@@ -53,19 +54,10 @@ bool FakePlatform::isMissing(const std::string& path) const {
 }
 
 void FakePlatform::textPixelSize(const std::string& text, float pixelSize, int& width, int& height) {
-    std::size_t longest = 0;
-    std::size_t lines = 1;
-    std::size_t current = 0;
-    for (const char c : text) {
-        if (c == '\n') {
-            ++lines;
-            current = 0;
-        } else {
-            longest = std::max(longest, ++current);
-        }
-    }
-    width = static_cast<int>(std::ceil(0.5f * pixelSize * static_cast<float>(longest)));
-    height = static_cast<int>(std::ceil(1.25f * pixelSize * static_cast<float>(lines)));
+    // The same estimate a label makes with no platform at all, in pixels.
+    const engine::Size size = engine::Label::estimatedSize(text, pixelSize);
+    width = static_cast<int>(std::ceil(size.width));
+    height = static_cast<int>(std::ceil(size.height));
 }
 
 bool FakePlatform::openSurface(const engine::backend::SurfaceConfig& config) {

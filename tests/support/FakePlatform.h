@@ -114,8 +114,8 @@ public:
     const std::vector<std::string>& urlsOpened() const { return mUrlsOpened; }
     std::size_t pendingEvents() const { return mEvents.size(); }
 
-    // The size renderText gives: per line, 0.5 * pixelSize per byte, the longest line wins;
-    // 1.25 * pixelSize per line in height; both rounded up.
+    // Label::estimatedSize in pixels, rounded up: half the pixel size per character of the
+    // longest line, 1.2 times it per line.
     static void textPixelSize(const std::string& text, float pixelSize, int& width, int& height);
 
     // --- engine::backend::Platform ---
