@@ -7,16 +7,16 @@
 #include <cstdlib>
 #include <memory>
 
-#include "OffscreenPlatform.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Label.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Platform.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/TextureCache.h"
+#include "support/sdl/OffscreenPlatform.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/services/FileUtils.h"
+#include "engine/graphics/Label.h"
+#include "engine/graphics/ParticleSystem.h"
+#include "engine/services/Platform.h"
+#include "engine/scene/Scene.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/TextureCache.h"
 #include "engine/backend/Backend.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <memory>
 
-#include "OffscreenPlatform.h"
+#include "support/sdl/OffscreenPlatform.h"
 #include "app/GameApplication.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Platform.h"
+#include "engine/services/AudioEngine.h"
+#include "engine/scene/Director.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Platform.h"
 #include "engine/backend/Backend.h"
 
 namespace {

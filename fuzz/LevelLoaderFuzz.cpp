@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "engine/Array.h"
-#include "engine/AutoreleasePool.h"
+#include "engine/core/Array.h"
+#include "engine/core/AutoreleasePool.h"
 #include "levels/Level.h"
 #include "levels/LevelLoader.h"
 

@@ -73,7 +73,7 @@ struct SurfaceConfig {
     int pixelHeight = 800;
     float contentScale = 1.0f;  // pixels per point
     bool offscreen = false;     // a software surface with no window (tests, screenshots)
-    std::string title = "Card Recall";
+    std::string title;          // the window's title; the application names it
 };
 
 class Platform {
@@ -129,8 +129,5 @@ public:
     virtual std::string userDataFolder(const std::string& organisation, const std::string& application) = 0;
     virtual bool openUrl(const std::string& url) = 0;
 };
-
-// The SDL2 implementation (backend/sdl/). Initialises SDL's video, audio and events on first use.
-std::unique_ptr<Platform> createSdlPlatform();
 
 }  // namespace engine::backend

@@ -1,7 +1,7 @@
 #include "BannerStrip.h"
 
-#include "engine/Director.h"
-#include "engine/Renderer.h"
+#include "engine/scene/Director.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/backend/Backend.h"
 
 BannerStrip* BannerStrip::create(float height) {

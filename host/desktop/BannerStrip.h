@@ -2,7 +2,7 @@
 // Stands in for a phone's ad banner: a plain band across the bottom of the window, so the strip
 // that every layout keeps free can be seen on a desktop.
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 class BannerStrip : public engine::Node {
 public:

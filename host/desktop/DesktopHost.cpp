@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "BannerStrip.h"
-#include "engine/Director.h"
-#include "engine/HostBridge.h"
+#include "engine/scene/Director.h"
+#include "engine/services/HostBridge.h"
 #include "engine/backend/Backend.h"
 
 namespace {

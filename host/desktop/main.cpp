@@ -11,13 +11,15 @@
 #include "DesktopHost.h"
 #include "HostOptions.h"
 #include "app/GameApplication.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/Platform.h"
-#include "engine/RenderView.h"
-#include "engine/TextureCache.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Identity.h"
+#include "engine/scene/Director.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Platform.h"
+#include "engine/scene/RenderView.h"
+#include "engine/graphics/TextureCache.h"
 #include "engine/backend/Backend.h"
+#include "engine/backend/sdl/SdlBackend.h"
 
 namespace {
 // A frame longer than this (a stalled window, a debugger) counts as this long, so the game's
@@ -70,8 +72,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The application names itself to the engine first: the window's title and the per-user
+    // folder come from it.
+    GameApplication application;
     std::unique_ptr<engine::backend::Platform> platform = engine::backend::createSdlPlatform();
     engine::backend::SurfaceConfig surface;
+    surface.title = engine::identity().windowTitle;
     surface.pixelWidth = options.width;
     surface.pixelHeight = options.height;
     surface.offscreen = !options.screenshotPath.empty();
@@ -95,7 +101,6 @@ int main(int argc, char** argv) {
     // The surface exists for the first time: size the shared view, create the application, launch.
     engine::RenderView::getInstance()->setFrameSize(static_cast<float>(options.width),
                                                     static_cast<float>(options.height));
-    GameApplication application;
     application.run();
     engine::Director* director = engine::Director::getInstance();
     host.attachBanner(director);

@@ -1,7 +1,7 @@
 #include "app/BootLayer.h"
 
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 engine::Scene* BootLayer::scene() {
     engine::Scene* scene = engine::Scene::create();

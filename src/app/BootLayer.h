@@ -2,7 +2,7 @@
 // The first screen while the main menu is being built: an empty layer whose back key ends the
 // application, as the main menu's will.
 
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
 namespace engine {
 class Scene;

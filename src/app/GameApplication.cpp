@@ -1,13 +1,27 @@
 #include "app/GameApplication.h"
 
 #include "app/BootLayer.h"
-#include "app/GlobalUtility.h"
-#include "app/SettingsManager.h"
-#include "app/SoundManager.h"
-#include "engine/Director.h"
-#include "engine/RenderView.h"
-#include "engine/Scene.h"
+#include "common/GlobalUtility.h"
+#include "common/SettingsManager.h"
+#include "common/SoundManager.h"
+#include "engine/core/Identity.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/RenderView.h"
+#include "engine/scene/Scene.h"
 #include "levels/Stage.h"
+
+GameApplication::GameApplication() {
+    engine::Identity identity;
+    identity.windowTitle = "Card Recall";
+    // The per-user folder and the store's first line were fixed by the first release: players'
+    // stored settings live there.
+    identity.organisation = "tallowbay";
+    identity.application = "card-recall";
+    identity.storeHeader = "card-recall-store";
+    identity.shareFolder = "card-recall";
+    identity.logPrefix = "Card Recall: ";
+    engine::setIdentity(identity);
+}
 
 bool GameApplication::launch() {
     engine::Director* director = engine::Director::getInstance();

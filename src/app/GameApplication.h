@@ -3,10 +3,14 @@
 // launch (director set-up, the service singletons in their fixed order, the first scene) and
 // each time the application goes to the background and returns. It holds no state of its own.
 
-#include "engine/Application.h"
+#include "engine/scene/Application.h"
 
 class GameApplication : public engine::Application {
 public:
+    // Hands the engine the game's identity (window title, per-user folder, store header, installed
+    // assets folder, log prefix); the host makes the application before it opens the surface.
+    GameApplication();
+
     bool launch() override;
     void enterBackground() override;
     void enterForeground() override;

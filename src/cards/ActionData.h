@@ -2,7 +2,7 @@
 // A record of one animation step between two sprites: the action and the sprites it leads from
 // and to. None of the three is retained; the holder makes sure they outlive the record.
 
-#include "engine/Ref.h"
+#include "engine/core/Ref.h"
 
 namespace engine {
 class Action;

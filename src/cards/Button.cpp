@@ -1,6 +1,6 @@
 #include "cards/Button.h"
 
-#include "engine/Touch.h"
+#include "engine/input/Touch.h"
 
 Button* Button::create(engine::Ref* target, engine::SEL_MenuHandler selector, const engine::Size& size) {
     auto* button = new Button();

@@ -5,7 +5,7 @@
 // button as the sender. It draws nothing itself; the tiled sprite buttons and the game cards
 // build on it.
 
-#include "engine/Node.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 class Touch;

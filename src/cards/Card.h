@@ -3,7 +3,7 @@
 // that takes touches or as a task-row card that does not, be unloaded, and be reset when its
 // level ends. GameCard is the one implementation.
 
-#include "engine/Types.h"
+#include "engine/core/Types.h"
 
 class Card {
 public:

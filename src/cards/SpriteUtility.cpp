@@ -1,12 +1,12 @@
 #include "cards/SpriteUtility.h"
 
-#include "app/GlobalUtility.h"
-#include "engine/Array.h"
-#include "engine/Director.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture.h"
+#include "common/GlobalUtility.h"
+#include "engine/core/Array.h"
+#include "engine/scene/Director.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/SpriteFrame.h"
+#include "engine/graphics/SpriteFrameCache.h"
+#include "engine/graphics/Texture.h"
 
 const char* SpriteUtility::currentPlist = nullptr;
 

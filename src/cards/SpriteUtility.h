@@ -9,7 +9,7 @@
 // top-left corner of the source sprite's region. After setNodeSize a node's content size is the
 // size it is shown at, while its picture keeps its own size and is scaled.
 
-#include "engine/Types.h"
+#include "engine/core/Types.h"
 
 namespace engine {
 class Array;

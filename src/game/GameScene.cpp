@@ -1,8 +1,8 @@
 #include "game/GameScene.h"
 
-#include "engine/Array.h"
-#include "engine/Director.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/core/Array.h"
+#include "engine/scene/Director.h"
+#include "engine/input/TouchDispatcher.h"
 #include "game/GameType.h"
 #include "levels/Level.h"
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/GameEnums.h"
+#include "common/GameEnums.h"
 #include "game/Scene.h"
 
 namespace engine {

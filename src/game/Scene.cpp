@@ -1,8 +1,8 @@
 #include "game/Scene.h"
 
 #include "cards/Button.h"
-#include "engine/Array.h"
-#include "engine/Touch.h"
+#include "engine/core/Array.h"
+#include "engine/input/Touch.h"
 
 bool Scene::init() {
     if (!SceneDelegate::init()) {

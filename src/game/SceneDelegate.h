@@ -3,7 +3,7 @@
 // when the dialog goes. The two operations do nothing here; the main menu and the game scene
 // say what switching off means for them.
 
-#include "engine/Layer.h"
+#include "engine/scene/Layer.h"
 
 class SceneDelegate : public engine::Layer {
 public:

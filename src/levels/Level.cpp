@@ -1,9 +1,9 @@
 #include "levels/Level.h"
 
-#include "app/GlobalUtility.h"
+#include "common/GlobalUtility.h"
 #include "cards/GameCard.h"
-#include "engine/Array.h"
-#include "engine/String.h"
+#include "engine/core/Array.h"
+#include "engine/core/String.h"
 
 Level* Level::create(unsigned id) {
     auto* level = new Level();

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/FileUtils.h"
+#include "engine/services/FileUtils.h"
 #include "levels/Level.h"
 #include "levels/Stage.h"
 

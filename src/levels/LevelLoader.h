@@ -10,9 +10,9 @@
 #include <map>
 #include <string>
 
-#include "engine/Ref.h"
-#include "engine/SaxParser.h"
-#include "game/GameEnums.h"
+#include "engine/core/Ref.h"
+#include "engine/services/SaxParser.h"
+#include "common/GameEnums.h"
 
 class Level;
 

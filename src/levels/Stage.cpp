@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Array.h"
-#include "engine/String.h"
+#include "engine/core/Array.h"
+#include "engine/core/String.h"
 
 engine::Array* Stage::mChallengeItems = nullptr;
 engine::Array* Stage::mPracticeItems = nullptr;

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
 #include "app/GameApplication.h"
-#include "app/GlobalUtility.h"
-#include "app/SettingsManager.h"
-#include "app/SoundManager.h"
-#include "engine/Array.h"
-#include "engine/FileUtils.h"
-#include "engine/HostBridge.h"
-#include "engine/Platform.h"
+#include "common/GlobalUtility.h"
+#include "common/SettingsManager.h"
+#include "common/SoundManager.h"
+#include "engine/core/Array.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/HostBridge.h"
+#include "engine/services/Platform.h"
 #include "levels/Stage.h"
-#include "support/FakePlatform.h"
-#include "engine/Director.h"
-#include "engine/Scene.h"
+#include "support/engine/FakePlatform.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 
 using engine::Director;
 using engine::backend::Event;

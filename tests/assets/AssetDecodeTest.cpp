@@ -2,6 +2,7 @@
 // broken file is found here and not by a player.
 
 #include "engine/backend/Backend.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlTesting.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "cards/Button.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/Touch.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/input/Touch.h"
 
 using engine::Point;
 using engine::Size;

@@ -4,21 +4,21 @@
 #include <ostream>
 #include <string>
 
-#include "app/SettingsManager.h"
-#include "app/SoundManager.h"
+#include "common/SettingsManager.h"
+#include "common/SoundManager.h"
 #include "cards/ActionData.h"
 #include "cards/GameCard.h"
-#include "engine/Array.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Sprite.h"
-#include "engine/String.h"
-#include "engine/Texture.h"
-#include "engine/TextureCache.h"
-#include "engine/Touch.h"
+#include "engine/core/Array.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/graphics/ParticleSystem.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/core/String.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureCache.h"
+#include "engine/input/Touch.h"
 #include "game/GameScene.h"
 #include "game/PairResult.h"
-#include "support/GameFixture.h"
+#include "support/game/GameFixture.h"
 
 using engine::Point;
 using engine::Size;

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "cards/SpriteUtility.h"
-#include "engine/Array.h"
-#include "engine/FileUtils.h"
-#include "engine/Director.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture.h"
-#include "support/GameFixture.h"
+#include "engine/core/Array.h"
+#include "engine/services/FileUtils.h"
+#include "engine/scene/Director.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/SpriteFrameCache.h"
+#include "engine/graphics/Texture.h"
+#include "support/game/GameFixture.h"
 
 using engine::Point;
 using engine::Rect;

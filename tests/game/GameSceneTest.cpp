@@ -1,15 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "cards/Button.h"
-#include "engine/Array.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/DelayTime.h"
-#include "engine/Director.h"
-#include "engine/Touch.h"
-#include "engine/TouchDispatcher.h"
+#include "engine/core/Array.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/scene/Director.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "game/GameScene.h"
 #include "game/GameType.h"
-#include "support/GameFixture.h"
+#include "support/game/GameFixture.h"
 
 namespace {
 class GameSceneTest : public GameFixture {};

@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "cards/Button.h"
-#include "engine/Array.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/Touch.h"
+#include "engine/core/Array.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/input/Touch.h"
 #include "game/Scene.h"
 #include "game/SceneDelegate.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Array.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/FileUtils.h"
-#include "engine/String.h"
+#include "engine/core/Array.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/services/FileUtils.h"
+#include "engine/core/String.h"
 #include "levels/Level.h"
 #include "levels/LevelLoader.h"
 #include "levels/Stage.h"

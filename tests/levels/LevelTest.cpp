@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "app/GlobalUtility.h"
+#include "common/GlobalUtility.h"
 #include "cards/GameCard.h"
-#include "engine/Array.h"
-#include "engine/AutoreleasePool.h"
-#include "engine/String.h"
+#include "engine/core/Array.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/String.h"
 #include "game/GameScene.h"
 #include "game/Scene.h"
 #include "levels/Level.h"
-#include "support/GameFixture.h"
+#include "support/game/GameFixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Array.h"
+#include "engine/core/Array.h"
 #include "levels/Stage.h"
 
 TEST(Stage, NamesTwelveChallengeLevelsAndThreePracticeLevels) {

@@ -1,6 +1,6 @@
 // Builds and links against both libraries from outside the repository.
-#include "app/GlobalUtility.h"
-#include "engine/Director.h"
+#include "common/GlobalUtility.h"
+#include "engine/scene/Director.h"
 
 int main() {
     engine::Director::getInstance()->mainLoop(0.0);

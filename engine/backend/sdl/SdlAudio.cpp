@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/backend/sdl/SdlAudio.h"
 
 #include "engine/backend/sdl/SdlSound.h"
@@ -29,14 +30,14 @@ bool SdlAudio::ensureDevice() {
     }
     mTried = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "Card Recall: no audio, playing without sound: %s\n", SDL_GetError());
+        engine::logf("no audio, playing without sound: %s", SDL_GetError());
         return false;
     }
     // Decoder libraries that are missing only make their files undecodable, so the result is
     // not fatal.
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "Card Recall: no audio device, playing without sound: %s\n", Mix_GetError());
+        engine::logf("no audio device, playing without sound: %s", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
@@ -71,11 +72,11 @@ bool SdlAudio::playMusic(const std::string& path, bool loop) {
     Mix_HaltMusic();
     mMusic.reset(Mix_LoadMUS(path.c_str()));
     if (mMusic == nullptr) {
-        std::fprintf(stderr, "Card Recall: cannot play music %s: %s\n", path.c_str(), Mix_GetError());
+        engine::logf("cannot play music %s: %s", path.c_str(), Mix_GetError());
         return false;
     }
     if (Mix_PlayMusic(mMusic.get(), loop ? -1 : 1) != 0) {
-        std::fprintf(stderr, "Card Recall: cannot play music %s: %s\n", path.c_str(), Mix_GetError());
+        engine::logf("cannot play music %s: %s", path.c_str(), Mix_GetError());
         mMusic.reset();
         return false;
     }

@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/backend/sdl/SdlFontCache.h"
 
 #include <cmath>
@@ -21,7 +22,7 @@ TTF_Font* SdlFontCache::font(const std::string& path, float pixelSize) {
         mTriedInit = true;
         mInitialised = TTF_Init() == 0;
         if (!mInitialised) {
-            std::fprintf(stderr, "Card Recall: no text rendering: %s\n", TTF_GetError());
+            engine::logf("no text rendering: %s", TTF_GetError());
         }
     }
     if (!mInitialised || !std::isfinite(pixelSize)) {
@@ -41,7 +42,7 @@ TTF_Font* SdlFontCache::font(const std::string& path, float pixelSize) {
     SdlFontPtr opened(TTF_OpenFont(path.c_str(), size));
     if (opened == nullptr) {
         mReportedPaths.insert(path);
-        std::fprintf(stderr, "Card Recall: cannot open font %s: %s\n", path.c_str(), TTF_GetError());
+        engine::logf("cannot open font %s: %s", path.c_str(), TTF_GetError());
         return nullptr;
     }
     TTF_Font* result = opened.get();

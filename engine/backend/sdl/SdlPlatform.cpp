@@ -1,4 +1,6 @@
+#include "engine/core/Log.h"
 #include "engine/backend/sdl/SdlPlatform.h"
+#include "engine/backend/sdl/SdlBackend.h"
 
 #include "engine/backend/sdl/SdlTexture.h"
 
@@ -82,13 +84,13 @@ SdlPlatform::~SdlPlatform() {
 
 bool SdlPlatform::openSurface(const SurfaceConfig& config) {
     if (mRenderer != nullptr) {
-        std::fprintf(stderr, "Card Recall: the drawing surface is already open\n");
+        engine::logf("the drawing surface is already open");
         return false;
     }
     if (config.pixelWidth < 1 || config.pixelHeight < 1 || config.pixelWidth > kLargestSurfaceSide ||
         config.pixelHeight > kLargestSurfaceSide || !std::isfinite(config.contentScale) ||
         !(config.contentScale > 0.0f)) {
-        std::fprintf(stderr, "Card Recall: cannot open a surface of %d x %d pixels at scale %g\n", config.pixelWidth,
+        engine::logf("cannot open a surface of %d x %d pixels at scale %g", config.pixelWidth,
                      config.pixelHeight, static_cast<double>(config.contentScale));
         return false;
     }
@@ -97,7 +99,7 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
     // The offscreen surface needs no video driver at all, so screenshots work with no display.
     const Uint32 wanted = config.offscreen ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
     if (SDL_InitSubSystem(wanted) != 0) {
-        std::fprintf(stderr, "Card Recall: cannot start SDL: %s\n", SDL_GetError());
+        engine::logf("cannot start SDL: %s", SDL_GetError());
         return false;
     }
     mSubsystems.flags |= wanted;
@@ -108,7 +110,7 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
                                                              SDL_PIXELFORMAT_XRGB8888));
         SDL_Renderer* made = surface != nullptr ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr;
         if (made == nullptr) {
-            std::fprintf(stderr, "Card Recall: cannot make the offscreen surface: %s\n", SDL_GetError());
+            engine::logf("cannot make the offscreen surface: %s", SDL_GetError());
             return false;
         }
         renderer.reset(made, SdlRendererDeleter{});
@@ -117,7 +119,7 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
         SdlWindowPtr window(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                              config.pixelWidth, config.pixelHeight, SDL_WINDOW_SHOWN));
         if (window == nullptr) {
-            std::fprintf(stderr, "Card Recall: cannot open the window: %s\n", SDL_GetError());
+            engine::logf("cannot open the window: %s", SDL_GetError());
             return false;
         }
         // No vsync: the host paces the frames.
@@ -126,7 +128,7 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
             made = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE);
         }
         if (made == nullptr) {
-            std::fprintf(stderr, "Card Recall: cannot draw in the window: %s\n", SDL_GetError());
+            engine::logf("cannot draw in the window: %s", SDL_GetError());
             return false;
         }
         renderer.reset(made, SdlRendererDeleter{});
@@ -159,7 +161,7 @@ void SdlPlatform::setupRenderTarget() {
 std::unique_ptr<Texture> SdlPlatform::wrapSurface(SDL_Surface* surface, const std::string& what) {
     SdlTexturePtr texture(SDL_CreateTextureFromSurface(mRenderer.get(), surface), SdlTextureDeleter{mRenderer});
     if (texture == nullptr) {
-        std::fprintf(stderr, "Card Recall: cannot make a texture of %s: %s\n", what.c_str(), SDL_GetError());
+        engine::logf("cannot make a texture of %s: %s", what.c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
@@ -168,12 +170,12 @@ std::unique_ptr<Texture> SdlPlatform::wrapSurface(SDL_Surface* surface, const st
 
 std::unique_ptr<Texture> SdlPlatform::loadTexture(const std::string& path) {
     if (mRenderer == nullptr) {
-        std::fprintf(stderr, "Card Recall: cannot load picture %s: no surface is open\n", path.c_str());
+        engine::logf("cannot load picture %s: no surface is open", path.c_str());
         return nullptr;
     }
     SdlSurfacePtr picture(IMG_Load(path.c_str()));
     if (picture == nullptr) {
-        std::fprintf(stderr, "Card Recall: cannot load picture %s: %s\n", path.c_str(), IMG_GetError());
+        engine::logf("cannot load picture %s: %s", path.c_str(), IMG_GetError());
         return nullptr;
     }
     return wrapSurface(picture.get(), "picture " + path);
@@ -188,7 +190,7 @@ std::unique_ptr<Texture> SdlPlatform::createTexture(int width, int height, const
         SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height),
         SdlTextureDeleter{mRenderer});
     if (texture == nullptr || SDL_UpdateTexture(texture.get(), nullptr, rgba, width * 4) != 0) {
-        std::fprintf(stderr, "Card Recall: cannot make a %d x %d texture: %s\n", width, height, SDL_GetError());
+        engine::logf("cannot make a %d x %d texture: %s", width, height, SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
@@ -359,7 +361,7 @@ bool SdlPlatform::saveScreenshot(const std::string& path) {
     // XRGB8888 has no alpha, so the PNG is opaque whatever blending left in the frame.
     SdlSurfacePtr frame = readFrame();
     if (frame == nullptr || IMG_SavePNG(frame.get(), path.c_str()) != 0) {
-        std::fprintf(stderr, "Card Recall: cannot write screenshot %s: %s\n", path.c_str(),
+        engine::logf("cannot write screenshot %s: %s", path.c_str(),
                      mRenderer == nullptr ? "no surface is open" : SDL_GetError());
         return false;
     }
@@ -399,7 +401,7 @@ std::string SdlPlatform::userDataFolder(const std::string& organisation, const s
 
 bool SdlPlatform::openUrl(const std::string& url) {
     if (!isWebUrl(url)) {
-        std::fprintf(stderr, "Card Recall: refusing to open a link that is not a web address\n");
+        engine::logf("refusing to open a link that is not a web address");
         return false;
     }
     return SDL_OpenURL(url.c_str()) == 0;

@@ -1,3 +1,4 @@
+#include "engine/core/Log.h"
 #include "engine/backend/sdl/SdlSound.h"
 
 #include <cstdio>
@@ -9,7 +10,7 @@ Mix_Chunk* SdlSound::decodedChunk() {
         mChunk.reset(Mix_LoadWAV(mPath.c_str()));
         if (mChunk == nullptr) {
             mDecodeFailed = true;
-            std::fprintf(stderr, "Card Recall: cannot decode sound %s: %s\n", mPath.c_str(), Mix_GetError());
+            engine::logf("cannot decode sound %s: %s", mPath.c_str(), Mix_GetError());
         }
     }
     return mChunk.get();

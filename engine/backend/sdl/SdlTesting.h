@@ -4,6 +4,7 @@
 // sound decoding and mixing.
 
 #include "engine/backend/Backend.h"
+#include "engine/backend/sdl/SdlBackend.h"
 
 #include <cstdint>
 #include <ostream>

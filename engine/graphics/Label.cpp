@@ -1,0 +1,116 @@
+#include "engine/graphics/Label.h"
+
+#include <algorithm>
+
+#include "engine/scene/Director.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Platform.h"
+#include "engine/graphics/Renderer.h"
+
+namespace engine {
+
+Label* Label::create(const char* text, const char* fontFile, float fontSize) {
+    auto* label = new Label();
+    if (!label->initWithString(text, fontFile, fontSize)) {
+        delete label;
+        return nullptr;
+    }
+    label->autorelease();
+    return label;
+}
+
+Label::~Label() = default;
+
+bool Label::initWithString(const char* text, const char* fontFile, float fontSize) {
+    if (!Node::init()) {
+        return false;
+    }
+    setAnchorPoint(Point(0.5f, 0.5f));
+    mText = text != nullptr ? text : "";
+    mFontFile = fontFile != nullptr ? fontFile : "";
+    mFontPath = FileUtils::getInstance()->fullPathForFilename(mFontFile);
+    // A negative or NaN size would reach the rasteriser as garbage.
+    mFontSize = fontSize > 0.0f ? fontSize : 0.0f;
+    render();
+    return true;
+}
+
+void Label::setString(const char* text) {
+    const std::string next = text != nullptr ? text : "";
+    if (next == mText) {
+        return;
+    }
+    mText = next;
+    render();
+}
+
+void Label::setColor(const ColorRGB& color) {
+    mColor = color;
+    markDirty();
+}
+
+void Label::setOpacity(std::uint8_t opacity) {
+    mOpacity = opacity;
+    markDirty();
+}
+
+void Label::setHorizontalAlignment(backend::TextAlign alignment) {
+    if (alignment == mAlignment) {
+        return;
+    }
+    mAlignment = alignment;
+    render();
+}
+
+Size Label::estimatedSize(const std::string& text, float fontSize) {
+    if (text.empty()) {
+        return {};
+    }
+    std::size_t lines = 1;
+    std::size_t longest = 0;
+    std::size_t current = 0;
+    for (const char c : text) {
+        if (c == '\n') {
+            ++lines;
+            current = 0;
+            continue;
+        }
+        // Continuation bytes of a UTF-8 sequence do not start a character.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++current;
+            longest = std::max(longest, current);
+        }
+    }
+    return {0.5f * fontSize * static_cast<float>(longest), 1.2f * fontSize * static_cast<float>(lines)};
+}
+
+void Label::render() {
+    mTexture.reset();
+    Size size;
+    if (!mText.empty() && !mFontPath.empty() && mFontSize > 0.0f) {
+        backend::Platform* platform = currentPlatform();
+        if (platform == nullptr) {
+            size = estimatedSize(mText, mFontSize);
+        } else {
+            const float scale = Director::getInstance()->getContentScaleFactor();
+            mTexture = platform->renderText(mFontPath, mFontSize * scale, mText, mAlignment);
+            if (mTexture != nullptr) {
+                size = Size(static_cast<float>(mTexture->pixelWidth()) / scale,
+                            static_cast<float>(mTexture->pixelHeight()) / scale);
+            }
+        }
+    }
+    setContentSize(size);
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& nodeToWorld) {
+    if (mTexture == nullptr || mOpacity == 0) {
+        return;
+    }
+    const backend::PixelRect src{0.0f, 0.0f, static_cast<float>(mTexture->pixelWidth()),
+                                 static_cast<float>(mTexture->pixelHeight())};
+    const backend::Tint tint{mColor.r / 255.0f, mColor.g / 255.0f, mColor.b / 255.0f, mOpacity / 255.0f};
+    renderer.drawTextureQuad(*mTexture, src, nodeToWorld, getContentSize(), tint, backend::BlendMode::Alpha);
+}
+
+}  // namespace engine

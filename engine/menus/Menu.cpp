@@ -1,0 +1,185 @@
+#include "engine/menus/Menu.h"
+
+#include "engine/scene/Director.h"
+#include "engine/menus/MenuItem.h"
+#include "engine/input/Touch.h"
+
+namespace engine {
+
+Menu* Menu::create() { return createWithItems({}); }
+
+Menu* Menu::createWithItem(MenuItem* item) { return createWithItems({item}); }
+
+Menu* Menu::createWithItems(std::initializer_list<MenuItem*> items) {
+    auto* menu = new Menu();
+    if (!menu->initWithItems(items)) {
+        delete menu;
+        return nullptr;
+    }
+    menu->autorelease();
+    return menu;
+}
+
+Menu::~Menu() {
+    if (mSelectedItem != nullptr) {
+        mSelectedItem->release();
+    }
+}
+
+bool Menu::init() { return initWithItems({}); }
+
+bool Menu::initWithItems(std::initializer_list<MenuItem*> items) {
+    if (!Layer::init()) {
+        return false;
+    }
+    const Size winSize = Director::getInstance()->getWinSize();
+    setAnchorPoint(Point(0.0f, 0.0f));
+    setPosition(Point(winSize.width * 0.5f, winSize.height * 0.5f));
+    setTouchPriority(kTouchPriority);
+    setTouchEnabled(true);
+    mEnabled = true;
+    int order = 0;
+    for (MenuItem* item : items) {
+        if (item != nullptr) {
+            addChild(item, order);
+            ++order;
+        }
+    }
+    return true;
+}
+
+void Menu::setEnabled(bool enabled) {
+    mEnabled = enabled;
+    if (!enabled) {
+        // Switched off under a finger: the entry no longer looks pressed and cannot fire; the
+        // rest of that touch is still ours and does nothing.
+        select(nullptr);
+    }
+}
+
+void Menu::alignItemsVertically() { alignItemsVerticallyWithPadding(kDefaultPadding); }
+
+void Menu::alignItemsVerticallyWithPadding(float padding) {
+    const std::vector<Node*>& children = getChildren();
+    if (children.empty()) {
+        return;
+    }
+    float height = padding * static_cast<float>(children.size() - 1);
+    for (const Node* child : children) {
+        height += child->getContentSize().height * child->getScaleY();
+    }
+    float top = height * 0.5f;
+    for (Node* child : children) {
+        const float boxWidth = child->getContentSize().width * child->getScaleX();
+        const float boxHeight = child->getContentSize().height * child->getScaleY();
+        const Point anchor = child->getAnchorPoint();
+        // Centre the box, not the anchor: an entry anchored elsewhere than its middle still lines up.
+        child->setPosition(Point((anchor.x - 0.5f) * boxWidth, top - boxHeight + anchor.y * boxHeight));
+        top -= boxHeight + padding;
+    }
+}
+
+bool Menu::isShown() const {
+    for (const Node* node = this; node != nullptr; node = node->getParent()) {
+        if (!node->isVisible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+MenuItem* Menu::itemForTouch(const Touch* touch) const {
+    const Point local = convertToNodeSpace(touch->getLocation());
+    const std::vector<Node*>& children = getChildren();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* item = dynamic_cast<MenuItem*>(*it);
+        if (item != nullptr && item->isVisible() && item->isEnabled() && item->rect().containsPoint(local)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void Menu::select(MenuItem* item) {
+    if (item == mSelectedItem) {
+        return;
+    }
+    // Selection handlers are game code and may drop the last other reference to this menu or
+    // to the items: hold them all until we are done.
+    retain();
+    if (item != nullptr) {
+        item->retain();
+    }
+    MenuItem* previous = mSelectedItem;
+    mSelectedItem = item;
+    if (previous != nullptr) {
+        previous->unselected();
+        previous->release();
+    }
+    if (item != nullptr && item == mSelectedItem) {
+        item->selected();
+    }
+    release();
+}
+
+bool Menu::isTracking(const Touch* touch) const { return mTracking && touch->getId() == mTouchId; }
+
+bool Menu::touchBegan(Touch* touch) {
+    if (!mEnabled || !isRunning() || !isShown()) {
+        return false;
+    }
+    MenuItem* item = itemForTouch(touch);
+    if (item == nullptr) {
+        return false;
+    }
+    // A touch whose end never reached us (we left the dispatcher meanwhile) or a second finger:
+    // the newest touch wins.
+    mTracking = true;
+    mTouchId = touch->getId();
+    select(item);
+    return true;
+}
+
+void Menu::touchMoved(Touch* touch) {
+    if (!isTracking(touch)) {
+        return;
+    }
+    select(mEnabled ? itemForTouch(touch) : nullptr);
+}
+
+void Menu::touchEnded(Touch* touch) {
+    if (!isTracking(touch)) {
+        return;
+    }
+    mTracking = false;
+    MenuItem* item = mSelectedItem;
+    if (item == nullptr) {
+        return;
+    }
+    retain();
+    item->retain();
+    const bool onItem = mEnabled && itemForTouch(touch) == item;
+    select(nullptr);
+    if (onItem) {
+        item->activate();
+    }
+    item->release();
+    release();
+}
+
+void Menu::touchCancelled(Touch* touch) {
+    if (!isTracking(touch)) {
+        return;
+    }
+    mTracking = false;
+    select(nullptr);
+}
+
+void Menu::onExit() {
+    // The dispatcher forgets our touch when we leave the stage: no end will come.
+    mTracking = false;
+    select(nullptr);
+    Layer::onExit();
+}
+
+}  // namespace engine

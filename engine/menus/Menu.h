@@ -1,0 +1,65 @@
+#pragma once
+// A layer of menu entries (MenuItem children) that turns single touches into selections and
+// activations. Menus take touches before ordinary layers (priority kTouchPriority, below 0) and
+// swallow the touches they claim; a touch that lands on no entry is left to the layers below.
+//
+// A new menu sits at the window centre with its origin there, so an entry at (0, 0) shows in
+// the middle of the window. A disabled menu claims nothing.
+
+#include <initializer_list>
+
+#include "engine/scene/Layer.h"
+
+namespace engine {
+
+class MenuItem;
+
+class Menu : public Layer {
+public:
+    static constexpr int kTouchPriority = -128;
+    static constexpr float kDefaultPadding = 5.0f;
+
+    static Menu* create();
+    static Menu* createWithItem(MenuItem* item);
+    // Null entries are skipped.
+    static Menu* createWithItems(std::initializer_list<MenuItem*> items);
+    bool init() override;
+    bool initWithItems(std::initializer_list<MenuItem*> items);
+    ~Menu() override;
+
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return mEnabled; }
+
+    // Stacks the children top to bottom in child order, each centred on x = 0, the whole block
+    // centred on y = 0, with padding points between neighbouring boxes.
+    void alignItemsVertically();
+    void alignItemsVerticallyWithPadding(float padding);
+
+    // The entry a touch is on now (selected while the finger is on it), or null.
+    MenuItem* getSelectedItem() const { return mSelectedItem; }
+
+    bool touchBegan(Touch* touch) override;
+    void touchMoved(Touch* touch) override;
+    void touchEnded(Touch* touch) override;
+    void touchCancelled(Touch* touch) override;
+    void onExit() override;
+
+protected:
+    Menu() = default;
+
+private:
+    // The enabled, visible entry under a world point: the topmost when entries overlap.
+    MenuItem* itemForTouch(const Touch* touch) const;
+    // Whether this menu and every ancestor are visible: a hidden menu takes no touch.
+    bool isShown() const;
+    // Unselects the entry selected so far and selects item (may be null).
+    void select(MenuItem* item);
+    bool isTracking(const Touch* touch) const;
+
+    MenuItem* mSelectedItem = nullptr;  // retained while selected
+    bool mTracking = false;
+    int mTouchId = 0;
+    bool mEnabled = true;
+};
+
+}  // namespace engine

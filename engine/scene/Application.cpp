@@ -1,0 +1,20 @@
+#include "engine/scene/Application.h"
+
+namespace engine {
+namespace {
+Application* gApplication = nullptr;
+}
+
+Application::Application() { gApplication = this; }
+
+Application::~Application() {
+    if (gApplication == this) {
+        gApplication = nullptr;
+    }
+}
+
+Application* Application::getInstance() { return gApplication; }
+
+bool Application::run() { return launch(); }
+
+}  // namespace engine

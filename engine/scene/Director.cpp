@@ -1,0 +1,248 @@
+#include "engine/scene/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/scene/Application.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/scene/Node.h"
+#include "engine/services/Platform.h"
+#include "engine/scene/RenderView.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+
+namespace engine {
+namespace {
+// A still screen is not drawn again, except this often, in case the platform lost the picture.
+constexpr double kRedrawStillScreenEvery = 1.0;
+}  // namespace
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes may be released during static destruction and still reach it.
+    static Director* director = new Director();
+    return director;
+}
+
+Director::Director()
+    : mScheduler(std::make_unique<Scheduler>()),
+      mActionManager(std::make_unique<ActionManager>()),
+      mTouchDispatcher(std::make_unique<TouchDispatcher>()),
+      mKeypadDispatcher(std::make_unique<KeypadDispatcher>()) {
+    setRenderView(RenderView::getInstance());
+}
+
+void Director::setRenderView(RenderView* view) {
+    mView = view;
+    if (mView != nullptr) {
+        const Size frame = mView->getFrameSize();
+        mWinSize = Size(frame.width / mContentScaleFactor, frame.height / mContentScaleFactor);
+    }
+    markDirty();
+}
+
+void Director::setContentScaleFactor(float factor) {
+    if (factor <= 0.0f) {
+        return;
+    }
+    mContentScaleFactor = factor;
+    setRenderView(mView);
+}
+
+void Director::runWithScene(Scene* scene) {
+    if (scene == nullptr || mRunningScene != nullptr) {
+        return;
+    }
+    scene->retain();
+    mRunningScene = scene;
+    mRunningScene->onEnter();
+    markDirty();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (scene == nullptr) {
+        return;
+    }
+    if (mRunningScene == nullptr) {
+        runWithScene(scene);
+        return;
+    }
+    scene->retain();
+    if (mNextScene != nullptr) {
+        mNextScene->release();  // replaced twice before a frame: only the last one runs
+    }
+    mNextScene = scene;
+}
+
+void Director::startAnimation() {
+    mAnimating = true;
+    markDirty();
+}
+
+void Director::mainLoop(double dt) {
+    ++mTotalFrames;
+    handleEvents();
+    if (!mPaused) {
+        mScheduler->update(static_cast<float>(dt));
+        mActionManager->update(static_cast<float>(dt));
+        if (mActionManager->hasActiveActions()) {
+            markDirty();
+        }
+    }
+    if (mEndRequested) {
+        purge();
+        mEnded = true;
+        AutoreleasePool::getInstance()->drain();
+        return;
+    }
+    switchScene();
+    if (mAnimating) {
+        mSinceLastDraw += dt;
+        if (mDirty || mSinceLastDraw >= kRedrawStillScreenEvery) {
+            drawScene();
+        }
+    }
+    AutoreleasePool::getInstance()->drain();
+}
+
+void Director::handleEvents() {
+    if (backend::Platform* platform = currentPlatform()) {
+        backend::Event event;
+        while (platform->pollEvent(event)) {
+            mEvents.push_back(event);
+        }
+    }
+    while (!mEvents.empty()) {
+        const backend::Event event = mEvents.front();
+        mEvents.pop_front();
+        switch (event.type) {
+            case backend::Event::Type::TouchBegan:
+            case backend::Event::Type::TouchMoved:
+            case backend::Event::Type::TouchEnded:
+            case backend::Event::Type::TouchCancelled: handleTouch(event); break;
+            case backend::Event::Type::BackKey: mKeypadDispatcher->dispatchBackKey(); break;
+            case backend::Event::Type::EnterBackground:
+                if (Application* app = Application::getInstance()) {
+                    app->enterBackground();
+                }
+                break;
+            case backend::Event::Type::EnterForeground:
+                if (Application* app = Application::getInstance()) {
+                    app->enterForeground();
+                }
+                markDirty();
+                break;
+            case backend::Event::Type::Quit: end(); break;
+        }
+    }
+}
+
+void Director::handleTouch(const backend::Event& event) {
+    const float scale = mContentScaleFactor;
+    const Point location(event.x / scale, mWinSize.height - event.y / scale);
+    auto it = mTouches.find(event.touchId);
+    switch (event.type) {
+        case backend::Event::Type::TouchBegan: {
+            if (it != mTouches.end()) {
+                // The platform lost an end: cancel the old touch before a new one begins.
+                Touch* old = it->second;
+                mTouches.erase(it);
+                mTouchDispatcher->dispatch(TouchPhase::Cancelled, old);
+                old->release();
+            }
+            Touch* touch = Touch::create(event.touchId, location);
+            touch->retain();
+            mTouches[event.touchId] = touch;
+            mTouchDispatcher->dispatch(TouchPhase::Began, touch);
+            break;
+        }
+        case backend::Event::Type::TouchMoved:
+            if (it != mTouches.end()) {
+                it->second->moveTo(location);
+                mTouchDispatcher->dispatch(TouchPhase::Moved, it->second);
+            }
+            break;
+        case backend::Event::Type::TouchEnded:
+        case backend::Event::Type::TouchCancelled:
+            if (it != mTouches.end()) {
+                Touch* touch = it->second;
+                mTouches.erase(it);
+                touch->moveTo(location);
+                const bool ended = event.type == backend::Event::Type::TouchEnded;
+                mTouchDispatcher->dispatch(ended ? TouchPhase::Ended : TouchPhase::Cancelled, touch);
+                touch->release();
+            }
+            break;
+        default: break;
+    }
+}
+
+void Director::switchScene() {
+    if (mNextScene == nullptr) {
+        return;
+    }
+    Scene* old = mRunningScene;
+    mRunningScene = mNextScene;
+    mNextScene = nullptr;
+    if (old != nullptr) {
+        old->onExit();
+        old->cleanup();
+        old->release();
+    }
+    mRunningScene->onEnter();
+    markDirty();
+}
+
+void Director::purge() {
+    for (auto& [id, touch] : mTouches) {
+        touch->release();
+    }
+    mTouches.clear();
+    if (mNextScene != nullptr) {
+        mNextScene->release();
+        mNextScene = nullptr;
+    }
+    if (mRunningScene != nullptr) {
+        Scene* old = mRunningScene;
+        mRunningScene = nullptr;
+        old->onExit();
+        old->cleanup();
+        old->release();
+    }
+}
+
+void Director::setNotificationNode(Node* node) {
+    setRetained(mNotificationNode, node);
+    markDirty();
+}
+
+void Director::drawScene() {
+    mDirty = false;
+    mSinceLastDraw = 0.0;
+    backend::Platform* platform = currentPlatform();
+    if (platform == nullptr) {
+        return;
+    }
+    ++mDrawnFrames;
+    platform->beginFrame(backend::Tint{0.0f, 0.0f, 0.0f, 1.0f});
+    Renderer renderer(*platform, mContentScaleFactor, static_cast<float>(platform->pixelHeight()));
+    if (mRunningScene != nullptr) {
+        mRunningScene->visit(renderer, AffineTransform{});
+    }
+    if (mNotificationNode != nullptr) {
+        mNotificationNode->visit(renderer, AffineTransform{});
+    }
+    platform->endFrame();
+}
+
+bool Director::saveScreenshot(const std::string& path) {
+    backend::Platform* platform = currentPlatform();
+    if (platform == nullptr) {
+        return false;
+    }
+    drawScene();
+    return platform->saveScreenshot(path);
+}
+
+}  // namespace engine

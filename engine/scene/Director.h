@@ -1,0 +1,124 @@
+#pragma once
+// Runs the game one frame at a time. mainLoop(dt), called by the host with wall-clock time and
+// by tests with the dt they choose, does in order: hand queued events to the touch dispatcher,
+// the back key to the keypad and background/foreground to the application; advance timers and
+// actions (unless paused); switch to a scene set by replaceScene; draw (unless the animation is
+// stopped, or nothing on screen changed); drain the autorelease pool.
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Types.h"
+#include "engine/backend/Backend.h"
+
+namespace engine {
+
+class ActionManager;
+class KeypadDispatcher;
+class Node;
+class RenderView;
+class Scene;
+class Scheduler;
+class Touch;
+class TouchDispatcher;
+
+class Director {
+public:
+    enum class Projection { TwoD, ThreeD };
+
+    static Director* getInstance();
+
+    // --- set-up ---
+    void setRenderView(RenderView* view);
+    RenderView* getRenderView() const { return mView; }
+    void setDisplayStats(bool display) { mDisplayStats = display; }
+    bool isDisplayStats() const { return mDisplayStats; }
+    void setAnimationInterval(double seconds) { mAnimationInterval = seconds; }
+    double getAnimationInterval() const { return mAnimationInterval; }
+    void setProjection(Projection projection) { mProjection = projection; }
+    Projection getProjection() const { return mProjection; }
+    float getContentScaleFactor() const { return mContentScaleFactor; }
+    void setContentScaleFactor(float factor);
+    // Window size in points (the view's pixels divided by the content scale factor).
+    const Size& getWinSize() const { return mWinSize; }
+    Size getWinSizeInPixels() const { return mWinSize * mContentScaleFactor; }
+    // From user-interface coordinates (origin top-left, y down) to world points.
+    Point convertToGL(const Point& uiPoint) const { return {uiPoint.x, mWinSize.height - uiPoint.y}; }
+
+    // --- scenes ---
+    // The first scene: running at once.
+    void runWithScene(Scene* scene);
+    // Takes effect during the next frame; until then the running scene is the old one.
+    void replaceScene(Scene* scene);
+    Scene* getRunningScene() const { return mRunningScene; }
+    Scene* getNextScene() const { return mNextScene; }
+
+    // --- running ---
+    void pause() { mPaused = true; }
+    void resume() { mPaused = false; }
+    bool isPaused() const { return mPaused; }
+    void stopAnimation() { mAnimating = false; }
+    void startAnimation();
+    bool isAnimating() const { return mAnimating; }
+    // Asks the application to end: the running scene is cleaned up at the next frame.
+    void end() { mEndRequested = true; }
+    bool isEnded() const { return mEnded; }
+
+    void mainLoop(double dt);
+    // An event for the next frame, as if the platform had sent it (tests use this).
+    void queueEvent(const backend::Event& event) { mEvents.push_back(event); }
+    // Ends the running and next scene now (tests; the host at exit).
+    void purge();
+
+    Scheduler* getScheduler() const { return mScheduler.get(); }
+    ActionManager* getActionManager() const { return mActionManager.get(); }
+    TouchDispatcher* getTouchDispatcher() const { return mTouchDispatcher.get(); }
+    KeypadDispatcher* getKeypadDispatcher() const { return mKeypadDispatcher.get(); }
+
+    // --- drawing ---
+    void markDirty() { mDirty = true; }
+    bool isDirty() const { return mDirty; }
+    unsigned long long getTotalFrames() const { return mTotalFrames; }
+    unsigned long long getDrawnFrames() const { return mDrawnFrames; }
+    // A node drawn above every scene (the host's banner strip); retained; may be null.
+    void setNotificationNode(Node* node);
+    Node* getNotificationNode() const { return mNotificationNode; }
+    // Draws the running scene now, whatever changed.
+    void drawScene();
+    // Draws the running scene and writes it to a PNG file.
+    bool saveScreenshot(const std::string& path);
+
+private:
+    Director();
+    void handleEvents();
+    void handleTouch(const backend::Event& event);
+    void switchScene();
+
+    std::unique_ptr<Scheduler> mScheduler;
+    std::unique_ptr<ActionManager> mActionManager;
+    std::unique_ptr<TouchDispatcher> mTouchDispatcher;
+    std::unique_ptr<KeypadDispatcher> mKeypadDispatcher;
+    RenderView* mView = nullptr;
+    Scene* mRunningScene = nullptr;
+    Scene* mNextScene = nullptr;
+    Node* mNotificationNode = nullptr;
+    std::deque<backend::Event> mEvents;
+    std::map<int, Touch*> mTouches;  // retained, by touch id
+    Size mWinSize{480.0f, 800.0f};
+    float mContentScaleFactor = 1.0f;
+    double mAnimationInterval = 1.0 / 60.0;
+    double mSinceLastDraw = 0.0;
+    Projection mProjection = Projection::TwoD;
+    bool mDisplayStats = false;
+    bool mPaused = false;
+    bool mAnimating = true;
+    bool mEndRequested = false;
+    bool mEnded = false;
+    bool mDirty = true;
+    unsigned long long mTotalFrames = 0;
+    unsigned long long mDrawnFrames = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// Where the game's asset files live and how they are read. Every file the game opens (levels,
+// pictures, sounds, the font, the strings file) is named relative to one assets root; a name
+// that would lead outside that root is refused, so a path from a data file can never reach the
+// rest of the disk.
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    // Trailing slashes are dropped. An empty root refuses every path.
+    void setAssetsRoot(const std::string& dir);
+    // When never set: "assets" beside the running executable, else
+    // "<exe dir>/../share/<identity's share folder>/assets", the first that exists (the first when neither does).
+    const std::string& getAssetsRoot() const;
+
+    // root + "/" + relative, or the empty string when relative is empty, absolute, has a ".."
+    // segment, a NUL or a backslash.
+    std::string fullPathForFilename(const std::string& relative) const;
+
+    // True for a regular file (or a link to one) that exists.
+    bool isFileExist(const std::string& fullPath) const;
+    // The whole file, byte for byte; nullopt when it is missing, unreadable or not a regular file.
+    std::optional<std::string> getFileData(const std::string& fullPath) const;
+
+    // Exposed for the fuzzers and the tests: the path checks of fullPathForFilename.
+    static bool isSafeRelativePath(const std::string& relative);
+
+private:
+    FileUtils() = default;
+    static std::string defaultAssetsRoot();
+
+    mutable std::optional<std::string> mAssetsRoot;
+};
+
+}  // namespace engine

@@ -1,0 +1,213 @@
+#include "engine/services/SaxParser.h"
+
+#include "engine/services/FileUtils.h"
+
+#include <libxml/SAX2.h>
+#include <libxml/encoding.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// Nothing outside the document is ever read, whatever it refers to.
+xmlParserInputPtr denyExternalEntity(const char* /*url*/, const char* /*id*/, xmlParserCtxtPtr /*ctxt*/) {
+    return nullptr;
+}
+
+void ignoreMessage(void* /*ctx*/, const char* /*message*/, ...) {}
+void ignoreStructuredError(void* /*ctx*/, xmlErrorPtr /*error*/) {}
+
+void setUpLibxml() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(denyExternalEntity);
+    });
+    // libxml2 keeps these per thread, so they are set on every parse.
+    xmlSetGenericErrorFunc(nullptr, ignoreMessage);
+    xmlSetStructuredErrorFunc(nullptr, ignoreStructuredError);
+}
+
+// Events reach the parser through the libxml2 context's _private field; userData stays the
+// context itself so that libxml2's own entity bookkeeping (xmlSAX2*) can work with it.
+SaxParser* parserOf(void* ctx) {
+    auto* context = static_cast<xmlParserCtxtPtr>(ctx);
+    return context == nullptr ? nullptr : static_cast<SaxParser*>(context->_private);
+}
+
+void onStartElement(void* ctx, const xmlChar* name, const xmlChar** atts) {
+    if (SaxParser* parser = parserOf(ctx)) {
+        parser->deliverStart(reinterpret_cast<const char*>(name), reinterpret_cast<const char**>(atts));
+    }
+}
+
+void onEndElement(void* ctx, const xmlChar* name) {
+    if (SaxParser* parser = parserOf(ctx)) {
+        parser->deliverEnd(reinterpret_cast<const char*>(name));
+    }
+}
+
+void onCharacters(void* ctx, const xmlChar* text, int len) {
+    if (SaxParser* parser = parserOf(ctx)) {
+        parser->deliverText(reinterpret_cast<const char*>(text), len);
+    }
+}
+
+// A SAX1 handler (initialized is not XML_SAX2_MAGIC), which gives attributes as NUL-terminated
+// name / value pairs. The document and DTD callbacks are libxml2's own, so that internal entities
+// are declared, checked and limited as usual; no external subset is ever loaded.
+xmlSAXHandler makeHandler() {
+    xmlSAXHandler handler;
+    std::memset(&handler, 0, sizeof handler);
+    handler.internalSubset = xmlSAX2InternalSubset;
+    handler.isStandalone = xmlSAX2IsStandalone;
+    handler.hasInternalSubset = xmlSAX2HasInternalSubset;
+    handler.hasExternalSubset = xmlSAX2HasExternalSubset;
+    handler.getEntity = xmlSAX2GetEntity;
+    handler.entityDecl = xmlSAX2EntityDecl;
+    handler.getParameterEntity = xmlSAX2GetParameterEntity;
+    handler.startDocument = xmlSAX2StartDocument;
+    handler.endDocument = xmlSAX2EndDocument;
+    handler.startElement = onStartElement;
+    handler.endElement = onEndElement;
+    handler.characters = onCharacters;
+    handler.cdataBlock = onCharacters;
+    handler.warning = ignoreMessage;
+    handler.error = ignoreMessage;
+    handler.fatalError = ignoreMessage;
+    handler.initialized = 1;
+    return handler;
+}
+
+struct ContextDeleter {
+    void operator()(xmlParserCtxtPtr context) const {
+        if (context->myDoc != nullptr) {
+            xmlFreeDoc(context->myDoc);
+            context->myDoc = nullptr;
+        }
+        xmlFreeParserCtxt(context);
+    }
+};
+
+// Without XML_PARSE_NOENT libxml2 hands attribute values over with every '&' they contain
+// written as "&#38;", leaving the reference for a tree builder to decode. Nobody builds a tree
+// here, so the value is given back as the document means it.
+constexpr std::string_view kEscapedAmpersand = "&#38;";
+
+std::string decodeAmpersands(std::string_view value) {
+    std::string out;
+    out.reserve(value.size());
+    for (std::size_t at = 0; at < value.size();) {
+        if (value.substr(at, kEscapedAmpersand.size()) == kEscapedAmpersand) {
+            out += '&';
+            at += kEscapedAmpersand.size();
+        } else {
+            out += value[at++];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool SaxParser::init(const char* encoding) {
+    mEncoding.clear();
+    if (encoding == nullptr || *encoding == '\0') {
+        return false;
+    }
+    setUpLibxml();
+    xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding);
+    if (handler == nullptr) {
+        return false;
+    }
+    xmlCharEncCloseFunc(handler);  // iconv-backed handlers are allocated for each lookup
+    mEncoding = encoding;
+    return true;
+}
+
+void SaxParser::setDelegator(SaxDelegator* delegator) { mDelegator = delegator; }
+
+bool SaxParser::parse(const std::string& fullPath) {
+    const std::optional<std::string> data = FileUtils::getInstance()->getFileData(fullPath);
+    return data && parse(data->data(), data->size());
+}
+
+bool SaxParser::parse(const char* data, std::size_t size) {
+    if (mEncoding.empty() || size > static_cast<std::size_t>(INT_MAX) || (data == nullptr && size != 0)) {
+        return false;
+    }
+    setUpLibxml();
+    std::unique_ptr<xmlParserCtxt, ContextDeleter> context(xmlNewParserCtxt());
+    if (!context) {
+        return false;
+    }
+    // The context owns a handler block of exactly this size; it is overwritten, not replaced.
+    const xmlSAXHandler handler = makeHandler();
+    std::memcpy(context->sax, &handler, sizeof handler);
+    context->_private = this;
+
+    // Never XML_PARSE_NOENT (it would expand entities, external ones included), never
+    // XML_PARSE_HUGE (it lifts the limits that stop entity bombs), no DTD loading.
+    const int options = XML_PARSE_NONET | XML_PARSE_NOCDATA;
+    static const char kEmpty[] = "";
+    xmlDocPtr document = xmlCtxtReadMemory(context.get(), size == 0 ? kEmpty : data, static_cast<int>(size),
+                                           "memory.xml", mEncoding.c_str(), options);
+    if (document != nullptr && document != context->myDoc) {
+        xmlFreeDoc(document);
+    }
+    const bool wellFormed = context->wellFormed != 0 && context->errNo == XML_ERR_OK;
+    return wellFormed;
+}
+
+void SaxParser::deliverStart(const char* name, const char** atts) {
+    if (mDelegator == nullptr) {
+        return;
+    }
+    bool escaped = false;
+    for (const char** at = atts; at != nullptr && at[0] != nullptr; at += 2) {
+        if (at[1] != nullptr && std::strstr(at[1], kEscapedAmpersand.data()) != nullptr) {
+            escaped = true;
+            break;
+        }
+    }
+    if (!escaped) {
+        mDelegator->startElement(this, name, atts);
+        return;
+    }
+    std::vector<std::string> values;
+    std::vector<const char*> list;
+    for (const char** at = atts; at[0] != nullptr; at += 2) {
+        values.push_back(decodeAmpersands(at[1] == nullptr ? "" : at[1]));
+    }
+    std::size_t index = 0;
+    for (const char** at = atts; at[0] != nullptr; at += 2) {
+        list.push_back(at[0]);
+        list.push_back(values[index++].c_str());
+    }
+    list.push_back(nullptr);
+    mDelegator->startElement(this, name, list.data());
+}
+
+void SaxParser::deliverEnd(const char* name) {
+    if (mDelegator != nullptr) {
+        mDelegator->endElement(this, name);
+    }
+}
+
+void SaxParser::deliverText(const char* s, int len) {
+    if (mDelegator != nullptr) {
+        mDelegator->textHandler(this, s, len);
+    }
+}
+
+}  // namespace engine

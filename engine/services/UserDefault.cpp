@@ -1,0 +1,276 @@
+#include "engine/services/UserDefault.h"
+
+#include "engine/core/Identity.h"
+
+#include "engine/services/FileUtils.h"
+#include "engine/services/Platform.h"
+#include "engine/backend/Backend.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+
+namespace engine {
+namespace {
+
+// The first line: the application's store name and the format version. An application that
+// names none gets a neutral one.
+std::string storeHeader() {
+    const std::string& name = identity().storeHeader;
+    return (name.empty() ? std::string("store") : name) + " 1\n";
+}
+constexpr std::string_view kFooter = "end\n";
+
+bool needsHexEscape(unsigned char byte) { return byte < 0x20 || byte == 0x7f; }
+
+void appendEscaped(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (needsHexEscape(byte)) {
+            out += "\\x";
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        } else {
+            out += c;
+        }
+    }
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+std::optional<std::string> unescape(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (needsHexEscape(static_cast<unsigned char>(c))) {
+            return std::nullopt;
+        }
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '\\') {
+            out += '\\';
+            i += 1;
+            continue;
+        }
+        if (i + 3 < text.size() && text[i + 1] == 'x') {
+            const int high = hexDigit(text[i + 2]);
+            const int low = hexDigit(text[i + 3]);
+            if (high < 0 || low < 0) {
+                return std::nullopt;
+            }
+            out += static_cast<char>(high * 16 + low);
+            i += 3;
+            continue;
+        }
+        return std::nullopt;
+    }
+    return out;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return true;
+}
+
+std::string parentFolder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool pathExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
+}  // namespace
+
+UserDefault::UserDefault(std::string filePath) : mFilePath(std::move(filePath)) {}
+
+UserDefault* UserDefault::getInstance() {
+    // Never destroyed: the game flushes each change at once, and nothing is torn down at exit.
+    static UserDefault* instance = [] {
+        std::string path;
+        if (backend::Platform* platform = currentPlatform()) {
+            const std::string folder = platform->userDataFolder(identity().organisation, identity().application);
+            if (!folder.empty()) {
+                path = folder + (folder.back() == '/' ? "" : "/") + "UserDefault.store";
+            }
+        }
+        return new UserDefault(std::move(path));
+    }();
+    return instance;
+}
+
+std::optional<UserDefault::Entries> UserDefault::parseStore(std::string_view bytes) {
+    const std::string header = storeHeader();
+    if (bytes.substr(0, header.size()) != header) {
+        return std::nullopt;
+    }
+    bytes.remove_prefix(header.size());
+    Entries entries;
+    for (;;) {
+        const std::size_t newline = bytes.find('\n');
+        if (newline == std::string_view::npos) {
+            return std::nullopt;  // cut short: no footer
+        }
+        const std::string_view line = bytes.substr(0, newline + 1);
+        bytes.remove_prefix(newline + 1);
+        if (line == kFooter) {
+            break;
+        }
+        const std::string_view body = line.substr(0, newline);
+        const std::size_t tab = body.find('\t');
+        if (tab == std::string_view::npos) {
+            return std::nullopt;
+        }
+        auto key = unescape(body.substr(0, tab));
+        auto value = unescape(body.substr(tab + 1));
+        if (!key || !value || !entries.emplace(std::move(*key), std::move(*value)).second) {
+            return std::nullopt;  // a second tab, a bad escape or a repeated key
+        }
+    }
+    if (!bytes.empty()) {
+        return std::nullopt;
+    }
+    return entries;
+}
+
+std::string UserDefault::serializeStore(const Entries& entries) {
+    std::string out = storeHeader();
+    for (const auto& [key, value] : entries) {
+        appendEscaped(out, key);
+        out += '\t';
+        appendEscaped(out, value);
+        out += '\n';
+    }
+    out += kFooter;
+    return out;
+}
+
+void UserDefault::load() {
+    if (mLoaded) {
+        return;
+    }
+    mLoaded = true;
+    if (mFilePath.empty() || !pathExists(mFilePath)) {
+        return;
+    }
+    const std::optional<std::string> bytes = FileUtils::getInstance()->getFileData(mFilePath);
+    std::optional<Entries> entries;
+    if (bytes) {
+        entries = parseStore(*bytes);
+    }
+    if (entries) {
+        mEntries = std::move(*entries);
+        return;
+    }
+    mBlocked = !moveAside();
+}
+
+bool UserDefault::moveAside() {
+    // The first free "<store>.corrupt-<n>": an older set-aside store is never replaced.
+    for (int n = 1; n < 10000; ++n) {
+        const std::string target = mFilePath + ".corrupt-" + std::to_string(n);
+        if (pathExists(target)) {
+            continue;
+        }
+        return std::rename(mFilePath.c_str(), target.c_str()) == 0;
+    }
+    return false;
+}
+
+std::string UserDefault::getStringForKey(const char* key, const std::string& fallback) {
+    load();
+    if (key == nullptr) {
+        return fallback;
+    }
+    const auto found = mEntries.find(key);
+    return found == mEntries.end() ? fallback : found->second;
+}
+
+bool UserDefault::getBoolForKey(const char* key, bool fallback) {
+    const std::string text = getStringForKey(key);
+    if (text == "true") {
+        return true;
+    }
+    if (text == "false") {
+        return false;
+    }
+    return fallback;
+}
+
+void UserDefault::setStringForKey(const char* key, const std::string& value) {
+    load();
+    if (key != nullptr) {
+        mEntries[key] = value;
+    }
+}
+
+void UserDefault::setBoolForKey(const char* key, bool value) { setStringForKey(key, value ? "true" : "false"); }
+
+bool UserDefault::flush() {
+    load();
+    if (mFilePath.empty()) {
+        return false;
+    }
+    if (mBlocked) {
+        // An unreadable store that could not be moved aside the first time: try once more
+        // before refusing to write over it.
+        if (pathExists(mFilePath) && !moveAside()) {
+            return false;
+        }
+        mBlocked = false;
+    }
+    // A fixed name: a temporary file left by a crash is simply truncated and reused.
+    const std::string temporary = mFilePath + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = writeAll(fd, serializeStore(mEntries)) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), mFilePath.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    // Make the rename itself durable. Some file systems cannot sync a folder; the file is in
+    // place either way, so that is not a failure.
+    const int folder = ::open(parentFolder(mFilePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+}  // namespace engine

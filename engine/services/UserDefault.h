@@ -1,0 +1,59 @@
+#pragma once
+// The player's persistent key-value store: strings and booleans kept in one text file in the
+// per-user folder. Changes live in memory until flush, which replaces the file atomically, so a
+// crash leaves either the old store or the new one, never a mixture. A store that cannot be read
+// is moved aside rather than overwritten, so nothing the player had is silently destroyed.
+//
+// File format (version 1): the line "<store header> 1" (the application's identity names the
+// header), then one line per entry, the escaped
+// key, a tab and the escaped value, then the line "end". Escapes: "\\" for a backslash and "\xHH"
+// (lower-case hex) for every byte below 0x20 and 0x7f, so tabs and newlines only ever separate.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class UserDefault {
+public:
+    using Entries = std::map<std::string, std::string>;
+
+    // A store kept in filePath; an empty path keeps it in memory only. The file is read on first use.
+    explicit UserDefault(std::string filePath);
+
+    // The application's store: "UserDefault.store" in the platform's per-user folder for the
+    // organisation and application of the identity, decided on the first call; memory only when
+    // there is no platform or folder.
+    static UserDefault* getInstance();
+
+    std::string getStringForKey(const char* key, const std::string& fallback = "");
+    // "true" and "false" as stored by setBoolForKey; any other text, or no entry, gives fallback.
+    bool getBoolForKey(const char* key, bool fallback = false);
+    void setStringForKey(const char* key, const std::string& value);
+    void setBoolForKey(const char* key, bool value);
+
+    // Writes every entry to the file. False when the store is memory only, when the file could
+    // not be written, or when an unreadable store could not be moved out of the way.
+    bool flush();
+
+    const std::string& getFilePath() const { return mFilePath; }
+
+    // The pure reader and writer of the file format. parseStore refuses (nullopt) anything that
+    // serializeStore could not have written, truncated files included.
+    static std::optional<Entries> parseStore(std::string_view bytes);
+    static std::string serializeStore(const Entries& entries);
+
+private:
+    void load();
+    bool moveAside();
+
+    std::string mFilePath;
+    Entries mEntries;
+    bool mLoaded = false;
+    // Set when an unreadable store is still where the store goes: flushing would destroy it.
+    bool mBlocked = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/Application.h"
+#include "engine/services/Platform.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+
+using engine::Director;
+using engine::Layer;
+using engine::Point;
+using engine::Scene;
+using engine::backend::Event;
+
+namespace {
+class InputLayer : public Layer {
+public:
+    static InputLayer* create() {
+        auto* layer = new InputLayer();
+        layer->init();
+        layer->setTouchEnabled(true);
+        layer->setKeypadEnabled(true);
+        layer->autorelease();
+        return layer;
+    }
+    bool touchBegan(engine::Touch* touch) override {
+        began.push_back(touch->getLocation());
+        return true;
+    }
+    void touchEnded(engine::Touch* touch) override { ended.push_back(touch->getLocation()); }
+    void keyBackClicked() override { ++backKeys; }
+    void tick(float /*dt*/) { ++ticks; }
+    std::vector<Point> began, ended;
+    int backKeys = 0;
+    int ticks = 0;
+};
+
+Scene* sceneWith(Layer* layer) {
+    Scene* scene = Scene::create();
+    scene->addChild(layer);
+    return scene;
+}
+
+Event touchEvent(Event::Type type, float x, float y) {
+    Event event;
+    event.type = type;
+    event.x = x;
+    event.y = y;
+    return event;
+}
+
+class RecordingApplication : public engine::Application {
+public:
+    bool launch() override { return true; }
+    void enterBackground() override { log.push_back("background"); }
+    void enterForeground() override { log.push_back("foreground"); }
+    std::vector<std::string> log;
+};
+}  // namespace
+
+TEST(Director, TouchesArriveInWorldPointsWithYFlippedAndScaled) {
+    Director* director = Director::getInstance();
+    director->setContentScaleFactor(2.0f);  // 480 x 800 pixels in the view = 240 x 400 points
+    InputLayer* layer = InputLayer::create();
+    director->runWithScene(sceneWith(layer));
+    director->queueEvent(touchEvent(Event::Type::TouchBegan, 20, 780));
+    director->queueEvent(touchEvent(Event::Type::TouchEnded, 40, 0));
+    director->mainLoop(1.0 / 60);
+    ASSERT_EQ(layer->began.size(), 1u);
+    EXPECT_EQ(layer->began[0], Point(10, 10));
+    ASSERT_EQ(layer->ended.size(), 1u);
+    EXPECT_EQ(layer->ended[0], Point(20, 400));
+    director->purge();
+}
+
+TEST(Director, ReplaceSceneTakesEffectDuringTheNextFrame) {
+    Director* director = Director::getInstance();
+    InputLayer* first = InputLayer::create();
+    InputLayer* second = InputLayer::create();
+    first->retain();  // looked at after its scene is gone
+    Scene* firstScene = sceneWith(first);
+    Scene* secondScene = sceneWith(second);
+    director->runWithScene(firstScene);
+    director->replaceScene(secondScene);
+    EXPECT_EQ(director->getRunningScene(), firstScene) << "until the next frame the old scene runs";
+    EXPECT_TRUE(first->isRunning());
+    director->queueEvent(Event{Event::Type::BackKey});
+    director->mainLoop(1.0 / 60);
+    EXPECT_EQ(first->backKeys, 1) << "events of that frame still reach the old scene";
+    EXPECT_EQ(director->getRunningScene(), secondScene);
+    EXPECT_FALSE(first->isRunning());
+    EXPECT_TRUE(second->isRunning());
+    EXPECT_FALSE(director->getTouchDispatcher()->isRegistered(first)) << "the old layer left the dispatcher";
+    first->release();
+    director->purge();
+}
+
+TEST(Director, BackgroundAndForegroundReachTheApplicationAndQuitEnds) {
+    RecordingApplication app;
+    Director* director = Director::getInstance();
+    director->queueEvent(Event{Event::Type::EnterBackground});
+    director->queueEvent(Event{Event::Type::EnterForeground});
+    director->mainLoop(0.0);
+    EXPECT_EQ(app.log, (std::vector<std::string>{"background", "foreground"}));
+    director->queueEvent(Event{Event::Type::Quit});
+    director->mainLoop(0.0);
+    EXPECT_TRUE(director->isEnded());
+}
+
+TEST(Director, PauseStopsTimersStoppedAnimationStopsDrawingAndInputGoesOn) {
+    engine::setCurrentPlatform(nullptr);
+    Director* director = Director::getInstance();
+    InputLayer* layer = InputLayer::create();
+    director->runWithScene(sceneWith(layer));
+    layer->schedule(schedule_selector(InputLayer::tick), 0.0f);
+    director->pause();
+    director->queueEvent(Event{Event::Type::BackKey});
+    director->mainLoop(1.0);
+    EXPECT_EQ(layer->ticks, 0) << "paused: no timers";
+    EXPECT_EQ(layer->backKeys, 1) << "but the back key still arrives";
+    director->resume();
+    director->stopAnimation();
+    director->mainLoop(1.0);
+    EXPECT_EQ(layer->ticks, 1) << "a stopped frame loop alone does not stop the clock";
+    director->startAnimation();
+    director->purge();
+}
+
+TEST(Director, ATouchHandlerMayReplaceTheSceneItIsPartOf) {
+    struct Replacer : InputLayer {
+        bool touchBegan(engine::Touch* touch) override {
+            InputLayer::touchBegan(touch);
+            Director::getInstance()->replaceScene(sceneWith(InputLayer::create()));
+            return true;
+        }
+    };
+    Director* director = Director::getInstance();
+    auto* replacer = new Replacer();
+    replacer->init();
+    replacer->setTouchEnabled(true);
+    replacer->autorelease();
+    director->runWithScene(sceneWith(replacer));
+    director->queueEvent(touchEvent(Event::Type::TouchBegan, 5, 5));
+    director->queueEvent(touchEvent(Event::Type::TouchEnded, 5, 5));
+    director->mainLoop(1.0 / 60);
+    director->mainLoop(1.0 / 60);
+    EXPECT_EQ(director->getTouchDispatcher()->delegateCount(), 1u) << "only the new scene's layer listens";
+    director->purge();
+}
+
+TEST(Director, ReplacingABusyScene100TimesLeaksNothing) {
+    Director* director = Director::getInstance();
+    engine::AutoreleasePool::getInstance()->drain();
+    const std::size_t before = engine::Ref::liveObjectCount();
+    director->runWithScene(sceneWith(InputLayer::create()));
+    for (int i = 0; i < 100; ++i) {
+        InputLayer* layer = InputLayer::create();
+        layer->schedule(schedule_selector(InputLayer::tick), 0.5f);
+        layer->runAction(engine::DelayTime::create(10.0f));
+        engine::Node* child = engine::Node::create();
+        child->runAction(engine::DelayTime::create(3.0f));
+        layer->addChild(child);
+        director->replaceScene(sceneWith(layer));
+        director->queueEvent(touchEvent(Event::Type::TouchBegan, 5, 5));  // claimed, never ended
+        director->mainLoop(0.25);
+    }
+    director->purge();
+    engine::AutoreleasePool::getInstance()->drain();
+    EXPECT_EQ(engine::Ref::liveObjectCount(), before);
+    EXPECT_EQ(director->getTouchDispatcher()->delegateCount(), 0u);
+}

@@ -1,0 +1,238 @@
+// The key-value store: fallbacks, persistence across a restart, any bytes, and what happens
+// after crashes, corrupt files and folders that cannot be written.
+
+#include "engine/services/UserDefault.h"
+
+#include "engine/core/Identity.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Platform.h"
+#include "support/engine/FakePlatform.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace fs = std::filesystem;
+using engine::UserDefault;
+
+namespace {
+
+class UserDefaultTest : public testing::Test {
+protected:
+    void SetUp() override {
+        // The store names nothing of its own: its header and folder come from the identity.
+        engine::Identity identity;
+        identity.organisation = "example-studio";
+        identity.application = "demo";
+        identity.storeHeader = "demo-store";
+        engine::setIdentity(identity);
+        mFolder = fs::path(std::getenv("XDG_DATA_HOME")) / "store";
+        fs::create_directories(mFolder);
+        mPath = (mFolder / "UserDefault.store").string();
+    }
+
+    static void writeFile(const fs::path& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    static std::string readFile(const fs::path& path) {
+        return engine::FileUtils::getInstance()->getFileData(path.string()).value_or("<unreadable>");
+    }
+
+    fs::path mFolder;
+    std::string mPath;
+};
+
+}  // namespace
+
+TEST_F(UserDefaultTest, EmptyStoreGivesFallbacksAndBooleansReadAsText) {
+    UserDefault store(mPath);
+    EXPECT_EQ(store.getStringForKey("sound"), "");
+    EXPECT_EQ(store.getStringForKey("sound", "none"), "none");
+    EXPECT_TRUE(store.getBoolForKey("sound", true));
+    EXPECT_FALSE(store.getBoolForKey("sound"));
+
+    store.setBoolForKey("on", true);
+    store.setBoolForKey("off", false);
+    EXPECT_EQ(store.getStringForKey("on"), "true");
+    EXPECT_EQ(store.getStringForKey("off"), "false") << "a stored false must still count as stored";
+    EXPECT_TRUE(store.getBoolForKey("on", false));
+    EXPECT_FALSE(store.getBoolForKey("off", true));
+
+    store.setStringForKey("text", "yes");
+    EXPECT_TRUE(store.getBoolForKey("text", true)) << "text that is not a boolean gives the fallback";
+    EXPECT_FALSE(store.getBoolForKey("text", false));
+    EXPECT_EQ(store.getStringForKey(nullptr, "fb"), "fb");
+}
+
+TEST_F(UserDefaultTest, ValuesSurviveARestartThroughTheFile) {
+    {
+        UserDefault first(mPath);
+        first.setBoolForKey("sound", false);
+        first.setStringForKey("name", "Ada");
+        ASSERT_TRUE(first.flush());
+        first.setStringForKey("name", "not flushed");
+    }
+    UserDefault second(mPath);
+    EXPECT_FALSE(second.getBoolForKey("sound", true));
+    EXPECT_EQ(second.getStringForKey("name"), "Ada");
+    EXPECT_FALSE(fs::exists(mPath + ".tmp"));
+}
+
+TEST_F(UserDefaultTest, AnyBytesInKeysAndValuesSurvive) {
+    std::string everyByte;
+    for (int b = 0; b < 256; ++b) {
+        everyByte += static_cast<char>(b);
+    }
+    // Keys reach the store as C strings, so they cannot hold a NUL; values can.
+    UserDefault::Entries entries;
+    entries[everyByte.substr(1)] = everyByte;
+    entries[""] = "empty key";
+    entries["empty value"] = "";
+    entries["tab\tnew\nline"] = "back\\slash \\x41 \r\n";
+    entries["end"] = "end\n";
+    entries["utf-8 \xc3\xa9\xe2\x82\xac"] = "\xff\xfe";
+    {
+        UserDefault first(mPath);
+        for (const auto& [key, value] : entries) {
+            first.setStringForKey(key.c_str(), value);
+        }
+        ASSERT_TRUE(first.flush());
+    }
+    UserDefault second(mPath);
+    for (const auto& [key, value] : entries) {
+        EXPECT_EQ(second.getStringForKey(key.c_str(), "missing"), value) << "key " << testing::PrintToString(key);
+    }
+    // The file format itself keeps NULs in keys too.
+    entries[everyByte] = "";
+    entries[std::string("nul\0key", 7)] = std::string("\0\0", 2);
+    const auto parsed = UserDefault::parseStore(UserDefault::serializeStore(entries));
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(*parsed, entries);
+}
+
+TEST_F(UserDefaultTest, ReaderRefusesDamagedFiles) {
+    const std::string good = UserDefault::serializeStore({{"sound", "true"}, {"name", "a\tb"}});
+    ASSERT_TRUE(UserDefault::parseStore(good).has_value());
+    const std::string damaged[] = {
+        "",
+        "demo-store 2\nend\n",             // a version this build does not know
+        good.substr(0, good.size() - 1),          // cut inside the last line
+        good.substr(0, good.size() - 4),          // cut at a line end, before "end"
+        good + "x",                               // bytes after the end
+        "demo-store 1\nsound\nend\n",      // no tab
+        "demo-store 1\na\tb\tc\nend\n",    // two tabs
+        "demo-store 1\na\t\\q\nend\n",     // unknown escape
+        "demo-store 1\na\t\\x4\nend\n",    // short escape
+        "demo-store 1\na\t\\x4G\nend\n",   // not hex
+        "demo-store 1\na\tb\r\nend\n",     // a raw control byte
+        "demo-store 1\na\t1\na\t2\nend\n", // a repeated key
+        "\xef\xbb\xbf" "demo-store 1\nend\n",
+    };
+    for (const std::string& bytes : damaged) {
+        EXPECT_FALSE(UserDefault::parseStore(bytes).has_value()) << testing::PrintToString(bytes);
+    }
+    const auto empty = UserDefault::parseStore("demo-store 1\nend\n");
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->empty());
+}
+
+TEST_F(UserDefaultTest, CrashBeforeTheRenameLeavesTheOldStore) {
+    {
+        UserDefault first(mPath);
+        first.setBoolForKey("sound", false);
+        ASSERT_TRUE(first.flush());
+    }
+    // What a crash after writing the temporary file, before the rename, leaves behind: a
+    // complete newer store, or half of one.
+    writeFile(mPath + ".tmp", UserDefault::serializeStore({{"sound", "true"}, {"new", "x"}}).substr(0, 25));
+    {
+        UserDefault second(mPath);
+        EXPECT_EQ(second.getStringForKey("sound"), "false");
+        EXPECT_EQ(second.getStringForKey("new", "none"), "none");
+        second.setStringForKey("later", "y");
+        ASSERT_TRUE(second.flush()) << "a stale temporary file is replaced, not an obstacle";
+    }
+    EXPECT_FALSE(fs::exists(mPath + ".tmp"));
+    UserDefault third(mPath);
+    EXPECT_EQ(third.getStringForKey("sound"), "false");
+    EXPECT_EQ(third.getStringForKey("later"), "y");
+}
+
+TEST_F(UserDefaultTest, CorruptStoreReadsEmptyIsMovedAsideIntactAndReplacedOnFlush) {
+    const std::string garbage = std::string("demo-store 1\nsound\ttrue\n\x01\x02", 33);
+    writeFile(mPath, garbage);
+    writeFile(mPath + ".corrupt-1", "an older casualty");
+    {
+        UserDefault store(mPath);
+        EXPECT_EQ(store.getStringForKey("sound", "fb"), "fb");
+        EXPECT_FALSE(fs::exists(mPath)) << "moved out of the way before anything can overwrite it";
+        EXPECT_EQ(readFile(mPath + ".corrupt-1"), "an older casualty") << "an earlier set-aside store is kept";
+        EXPECT_EQ(readFile(mPath + ".corrupt-2"), garbage) << "the corrupt bytes are kept exactly";
+
+        store.setBoolForKey("sound", true);
+        ASSERT_TRUE(store.flush());
+    }
+    UserDefault restarted(mPath);
+    EXPECT_EQ(restarted.getStringForKey("sound"), "true");
+    EXPECT_EQ(readFile(mPath + ".corrupt-2"), garbage);
+}
+
+TEST_F(UserDefaultTest, UnreadableStoreIsMovedAsideToo) {
+    fs::create_directory(mPath);  // something in the store's place that no read can succeed on
+    UserDefault store(mPath);
+    EXPECT_EQ(store.getStringForKey("sound", "fb"), "fb");
+    EXPECT_TRUE(fs::is_directory(mPath + ".corrupt-1"));
+    store.setStringForKey("k", "v");
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(UserDefault(mPath).getStringForKey("k"), "v");
+}
+
+TEST_F(UserDefaultTest, UnwritableFolderFailsTheFlushButKeepsValuesInMemory) {
+    // A regular file where the folder should be: no user, root included, can write below it.
+    writeFile(mFolder / "not-a-folder", "x");
+    UserDefault store((mFolder / "not-a-folder" / "UserDefault.store").string());
+    store.setBoolForKey("sound", false);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(store.getStringForKey("sound"), "false");
+    EXPECT_FALSE(store.getBoolForKey("sound", true));
+}
+
+TEST_F(UserDefaultTest, MemoryOnlyStoreCannotFlush) {
+    UserDefault store("");
+    store.setStringForKey("k", "v");
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(store.getStringForKey("k"), "v");
+}
+
+TEST_F(UserDefaultTest, SingletonLivesInThePlatformsUserFolder) {
+    FakePlatform platform;
+    engine::setCurrentPlatform(&platform);
+    UserDefault* store = UserDefault::getInstance();
+    EXPECT_EQ(store, UserDefault::getInstance());
+    const fs::path expected = fs::path(std::getenv("XDG_DATA_HOME")) / "example-studio" / "demo" / "UserDefault.store";
+    EXPECT_EQ(fs::path(store->getFilePath()), expected);
+    store->setBoolForKey("sound", true);
+    ASSERT_TRUE(store->flush());
+    EXPECT_EQ(UserDefault(expected.string()).getStringForKey("sound"), "true");
+}
+
+TEST_F(UserDefaultTest, SingletonWithoutPlatformIsMemoryOnly) {
+    engine::setCurrentPlatform(nullptr);
+    UserDefault* store = UserDefault::getInstance();
+    store->setBoolForKey("sound", true);
+    EXPECT_TRUE(store->getBoolForKey("sound"));
+    EXPECT_FALSE(store->flush());
+}
+
+TEST_F(UserDefaultTest, SingletonWithoutUserFolderIsMemoryOnly) {
+    FakePlatform platform;
+    platform.setUserDataAvailable(false);
+    engine::setCurrentPlatform(&platform);
+    EXPECT_EQ(UserDefault::getInstance()->getFilePath(), "");
+    EXPECT_FALSE(UserDefault::getInstance()->flush());
+}

@@ -1,0 +1,24 @@
+#include "support/sdl/OffscreenPlatform.h"
+
+#include <cstdlib>
+
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Platform.h"
+
+std::unique_ptr<engine::backend::Platform> openOffscreenPlatform(int pixelWidth, int pixelHeight, float contentScale) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::unique_ptr<engine::backend::Platform> platform = engine::backend::createSdlPlatform();
+    engine::backend::SurfaceConfig config;
+    config.pixelWidth = pixelWidth;
+    config.pixelHeight = pixelHeight;
+    config.contentScale = contentScale;
+    config.offscreen = true;
+    if (!platform->openSurface(config)) {
+        return nullptr;
+    }
+    engine::setCurrentPlatform(platform.get());
+    engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
+    return platform;
+}
