@@ -61,6 +61,19 @@ void setRetained(T*& slot, T* value) {
     slot = value;
 }
 
+// The tail every `create` factory shares: the new object handed back autoreleased when its
+// set-up succeeded, else deleted and null. Use: `auto* layer = new Layer();
+// return autoreleasedOrNull(layer, layer->init());`
+template <class T>
+T* autoreleasedOrNull(T* object, bool initialised) {
+    if (!initialised) {
+        delete object;
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 // Member callbacks: an object and one of its member functions, as widgets, timers and
 // call-back actions use them.
 class Node;

@@ -11,12 +11,7 @@ namespace engine {
 
 Label* Label::create(const char* text, const char* fontFile, float fontSize) {
     auto* label = new Label();
-    if (!label->initWithString(text, fontFile, fontSize)) {
-        delete label;
-        return nullptr;
-    }
-    label->autorelease();
-    return label;
+    return engine::autoreleasedOrNull(label, label->initWithString(text, fontFile, fontSize));
 }
 
 Label::~Label() = default;

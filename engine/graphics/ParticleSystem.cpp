@@ -21,12 +21,7 @@ ParticleSystem* ParticleSystem::create(unsigned maxParticles) {
         return nullptr;
     }
     auto* system = new ParticleSystem(maxParticles);
-    if (!system->init()) {
-        delete system;
-        return nullptr;
-    }
-    system->autorelease();
-    return system;
+    return engine::autoreleasedOrNull(system, system->init());
 }
 
 ParticleSystem::ParticleSystem(unsigned maxParticles) : mTotalParticles(maxParticles), mRandom(std::random_device{}()) {

@@ -22,12 +22,7 @@ Sprite* Sprite::createWithTexture(Texture* texture) {
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rectInPoints) {
     auto* sprite = new Sprite();
-    if (!sprite->initWithTexture(texture, rectInPoints)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+    return engine::autoreleasedOrNull(sprite, sprite->initWithTexture(texture, rectInPoints));
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {

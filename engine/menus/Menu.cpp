@@ -12,12 +12,7 @@ Menu* Menu::createWithItem(MenuItem* item) { return createWithItems({item}); }
 
 Menu* Menu::createWithItems(std::initializer_list<MenuItem*> items) {
     auto* menu = new Menu();
-    if (!menu->initWithItems(items)) {
-        delete menu;
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return engine::autoreleasedOrNull(menu, menu->initWithItems(items));
 }
 
 Menu::~Menu() {

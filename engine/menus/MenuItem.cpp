@@ -4,12 +4,7 @@ namespace engine {
 
 MenuItem* MenuItem::create(Ref* target, SEL_MenuHandler selector) {
     auto* item = new MenuItem();
-    if (!item->initWithTarget(target, selector)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::autoreleasedOrNull(item, item->initWithTarget(target, selector));
 }
 
 bool MenuItem::init() { return initWithTarget(nullptr, nullptr); }

@@ -15,12 +15,7 @@ Node* spriteOf(const char* file) {
 MenuItemImage* MenuItemImage::create(const char* normalFile, const char* selectedFile, const char* disabledFile,
                                      Ref* target, SEL_MenuHandler selector) {
     auto* item = new MenuItemImage();
-    if (!item->initWithFiles(normalFile, selectedFile, disabledFile, target, selector)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::autoreleasedOrNull(item, item->initWithFiles(normalFile, selectedFile, disabledFile, target, selector));
 }
 
 MenuItemImage* MenuItemImage::create(const char* normalFile, const char* selectedFile, Ref* target,

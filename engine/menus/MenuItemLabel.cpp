@@ -6,12 +6,7 @@ namespace engine {
 
 MenuItemLabel* MenuItemLabel::create(Node* label, Ref* target, SEL_MenuHandler selector) {
     auto* item = new MenuItemLabel();
-    if (!item->initWithLabel(label, target, selector)) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return engine::autoreleasedOrNull(item, item->initWithLabel(label, target, selector));
 }
 
 MenuItemLabel::~MenuItemLabel() {

@@ -7,12 +7,7 @@ namespace engine {
 MenuItemToggle* MenuItemToggle::createWithTarget(Ref* target, SEL_MenuHandler selector,
                                                  std::initializer_list<MenuItem*> items) {
     auto* toggle = new MenuItemToggle();
-    if (!toggle->initWithTarget(target, selector, items)) {
-        delete toggle;
-        return nullptr;
-    }
-    toggle->autorelease();
-    return toggle;
+    return engine::autoreleasedOrNull(toggle, toggle->initWithTarget(target, selector, items));
 }
 
 MenuItemToggle* MenuItemToggle::createWithTarget(Ref* target, SEL_MenuHandler selector, MenuItem* first,

@@ -6,12 +6,7 @@ namespace engine {
 
 Layer* Layer::create() {
     auto* layer = new Layer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::autoreleasedOrNull(layer, layer->init());
 }
 
 bool Layer::init() {

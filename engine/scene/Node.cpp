@@ -16,12 +16,7 @@ unsigned long long gArrival = 0;
 
 Node* Node::create() {
     auto* node = new Node();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return engine::autoreleasedOrNull(node, node->init());
 }
 
 Node::Node() = default;

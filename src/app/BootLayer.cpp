@@ -11,12 +11,7 @@ engine::Scene* BootLayer::scene() {
 
 BootLayer* BootLayer::create() {
     auto* layer = new BootLayer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::autoreleasedOrNull(layer, layer->init());
 }
 
 bool BootLayer::init() {

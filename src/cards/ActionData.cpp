@@ -2,12 +2,7 @@
 
 ActionData* ActionData::create(engine::Action* action, engine::Sprite* spriteFrom, engine::Sprite* spriteTo) {
     auto* data = new ActionData();
-    if (!data->init(action, spriteFrom, spriteTo)) {
-        delete data;
-        return nullptr;
-    }
-    data->autorelease();
-    return data;
+    return engine::autoreleasedOrNull(data, data->init(action, spriteFrom, spriteTo));
 }
 
 bool ActionData::init(engine::Action* action, engine::Sprite* spriteFrom, engine::Sprite* spriteTo) {

@@ -4,12 +4,7 @@
 
 Button* Button::create(engine::Ref* target, engine::SEL_MenuHandler selector, const engine::Size& size) {
     auto* button = new Button();
-    if (!button->init(target, selector, size)) {
-        delete button;
-        return nullptr;
-    }
-    button->autorelease();
-    return button;
+    return engine::autoreleasedOrNull(button, button->init(target, selector, size));
 }
 
 bool Button::init(engine::Ref* target, engine::SEL_MenuHandler selector, const engine::Size& size) {

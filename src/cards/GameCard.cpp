@@ -20,12 +20,7 @@ constexpr float kParticleSize = 5.0f;
 
 GameCard* GameCard::create(GameScene* gameScene, unsigned size, const std::string& top, const std::string& back) {
     auto* card = new GameCard();
-    if (!card->init(gameScene, size, top, back)) {
-        delete card;
-        return nullptr;
-    }
-    card->autorelease();
-    return card;
+    return engine::autoreleasedOrNull(card, card->init(gameScene, size, top, back));
 }
 
 bool GameCard::init(GameScene* gameScene, unsigned size, const std::string& top, const std::string& back) {

@@ -8,12 +8,7 @@
 
 GameScene* GameScene::create(GameType* gameType) {
     auto* scene = new GameScene();
-    if (!scene->init(gameType)) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::autoreleasedOrNull(scene, scene->init(gameType));
 }
 
 bool GameScene::init(GameType* gameType) {

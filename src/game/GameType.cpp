@@ -2,12 +2,7 @@
 
 GameType* GameType::create(ModeType mode, PracticeType practiceType) {
     auto* type = new GameType();
-    if (!type->init(mode, practiceType)) {
-        delete type;
-        return nullptr;
-    }
-    type->autorelease();
-    return type;
+    return engine::autoreleasedOrNull(type, type->init(mode, practiceType));
 }
 
 GameType* GameType::createChallenge() { return create(ModeChallenge, PracticeEasy); }

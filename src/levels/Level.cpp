@@ -7,12 +7,7 @@
 
 Level* Level::create(unsigned id) {
     auto* level = new Level();
-    if (!level->init(id)) {
-        delete level;
-        return nullptr;
-    }
-    level->autorelease();
-    return level;
+    return engine::autoreleasedOrNull(level, level->init(id));
 }
 
 bool Level::init(unsigned id) {
