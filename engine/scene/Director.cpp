@@ -116,6 +116,10 @@ void Director::handleEvents() {
     while (!mEvents.empty()) {
         const backend::Event event = mEvents.front();
         mEvents.pop_front();
+        // A copy: the filter may replace itself while it runs.
+        if (const EventFilter filter = mEventFilter; filter && filter(event)) {
+            continue;
+        }
         switch (event.type) {
             case backend::Event::Type::TouchBegan:
             case backend::Event::Type::TouchMoved:

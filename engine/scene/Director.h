@@ -6,6 +6,7 @@
 // stopped, or nothing on screen changed); drain the autorelease pool.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -67,6 +68,10 @@ public:
     bool isEnded() const { return mEnded; }
 
     void mainLoop(double dt);
+    // Sees every event before the game does; true keeps it from the game. The host uses it for
+    // what it draws over the game (its leaderboard). Empty: every event goes on.
+    using EventFilter = std::function<bool(const backend::Event&)>;
+    void setEventFilter(EventFilter filter) { mEventFilter = std::move(filter); }
     // An event for the next frame, as if the platform had sent it (tests use this).
     void queueEvent(const backend::Event& event) { mEvents.push_back(event); }
     // Ends the running and next scene now (tests; the host at exit).
@@ -105,6 +110,7 @@ private:
     Scene* mNextScene = nullptr;
     Node* mNotificationNode = nullptr;
     std::deque<backend::Event> mEvents;
+    EventFilter mEventFilter;
     std::map<int, Touch*> mTouches;  // retained, by touch id
     Size mWinSize{480.0f, 800.0f};
     float mContentScaleFactor = 1.0f;

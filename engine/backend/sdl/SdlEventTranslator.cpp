@@ -1,10 +1,41 @@
 #include "engine/backend/sdl/SdlEventTranslator.h"
 
+#include <algorithm>
+
 namespace engine::backend {
 
 void SdlEventTranslator::setSurfaceSize(int width, int height) {
     mWidth = static_cast<float>(width);
     mHeight = static_cast<float>(height);
+}
+
+void SdlEventTranslator::setWindowSize(int width, int height) {
+    mWindowWidth = std::max(width, 0);
+    mWindowHeight = std::max(height, 0);
+}
+
+bool SdlEventTranslator::toSurface(float windowX, float windowY, bool clamp, Event& out) const {
+    const int surfaceW = static_cast<int>(mWidth);
+    const int surfaceH = static_cast<int>(mHeight);
+    const PixelRect fit = mWindowWidth > 0 && mWindowHeight > 0
+                              ? fitSurface(mWindowWidth, mWindowHeight, surfaceW, surfaceH)
+                              : PixelRect{0.0f, 0.0f, mWidth, mHeight};
+    if (fit.w <= 0.0f || fit.h <= 0.0f) {
+        out.x = windowX;
+        out.y = windowY;
+        return true;
+    }
+    float x = (windowX - fit.x) * mWidth / fit.w;
+    float y = (windowY - fit.y) * mHeight / fit.h;
+    const bool inside = x >= 0.0f && y >= 0.0f && x <= mWidth && y <= mHeight;
+    if (!inside && !clamp) {
+        return false;
+    }
+    x = std::clamp(x, 0.0f, mWidth);
+    y = std::clamp(y, 0.0f, mHeight);
+    out.x = x;
+    out.y = y;
+    return true;
 }
 
 bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
@@ -17,15 +48,13 @@ bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
             return false;
         }
         const bool down = in.type == SDL_MOUSEBUTTONDOWN;
-        // An up without its down (the press began outside the window) or a second down is
-        // not a touch of ours.
-        if (down == mMouseHeld) {
+        // An up without its down (the press began outside the window or on a bar) or a
+        // second down is not a touch of ours.
+        if (down == mMouseHeld || !toSurface(static_cast<float>(button.x), static_cast<float>(button.y), !down, out)) {
             return false;
         }
         mMouseHeld = down;
         out.type = down ? Event::Type::TouchBegan : Event::Type::TouchEnded;
-        out.x = static_cast<float>(button.x);
-        out.y = static_cast<float>(button.y);
         return true;
     }
     case SDL_MOUSEMOTION:
@@ -33,9 +62,7 @@ bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
             return false;
         }
         out.type = Event::Type::TouchMoved;
-        out.x = static_cast<float>(in.motion.x);
-        out.y = static_cast<float>(in.motion.y);
-        return true;
+        return toSurface(static_cast<float>(in.motion.x), static_cast<float>(in.motion.y), true, out);
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
@@ -49,7 +76,7 @@ bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
         return true;
     }
     case SDL_WINDOWEVENT:
-        return translateWindow(in.window.event, out);
+        return translateWindow(in.window, out);
     case SDL_APP_WILLENTERBACKGROUND:
         return goBackground(out);
     case SDL_APP_DIDENTERFOREGROUND:
@@ -62,8 +89,11 @@ bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
     }
 }
 
-bool SdlEventTranslator::translateWindow(std::uint8_t windowEvent, Event& out) {
-    switch (windowEvent) {
+bool SdlEventTranslator::translateWindow(const SDL_WindowEvent& window, Event& out) {
+    switch (window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        setWindowSize(window.data1, window.data2);
+        return false;
     case SDL_WINDOWEVENT_HIDDEN:
         if (mSpuriousHiddenPending) {
             mSpuriousHiddenPending = false;
@@ -87,8 +117,11 @@ bool SdlEventTranslator::translateWindow(std::uint8_t windowEvent, Event& out) {
 
 bool SdlEventTranslator::translateFinger(const SDL_TouchFingerEvent& finger, std::uint32_t type, Event& out) {
     auto known = mFingerIds.find(finger.fingerId);
+    // SDL gives finger positions as fractions of the window.
+    const float windowW = mWindowWidth > 0 ? static_cast<float>(mWindowWidth) : mWidth;
+    const float windowH = mWindowHeight > 0 ? static_cast<float>(mWindowHeight) : mHeight;
     if (type == SDL_FINGERDOWN) {
-        if (known != mFingerIds.end()) {
+        if (known != mFingerIds.end() || !toSurface(finger.x * windowW, finger.y * windowH, false, out)) {
             return false;
         }
         int id = 1;
@@ -110,8 +143,7 @@ bool SdlEventTranslator::translateFinger(const SDL_TouchFingerEvent& finger, std
         out.type = type == SDL_FINGERUP ? Event::Type::TouchEnded : Event::Type::TouchMoved;
     }
     out.touchId = known->second;
-    out.x = finger.x * mWidth;
-    out.y = finger.y * mHeight;
+    toSurface(finger.x * windowW, finger.y * windowH, true, out);
     if (type == SDL_FINGERUP) {
         mFingerIds.erase(known);
     }
