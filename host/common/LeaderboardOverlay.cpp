@@ -178,6 +178,6 @@ void LeaderboardOverlay::draw(engine::Renderer& /*renderer*/, const engine::Affi
              {1.0f, 0.84f, 0.36f, 1.0f});
     fillRect(mPanel, {0.09f, 0.14f, 0.34f, 1.0f});
     if (mHasBand) {
-        fillRect(mBand, {1.0f, 0.84f, 0.36f, 0.22f});
+        fillRect(mBand, {0.22f, 0.33f, 0.70f, 1.0f});
     }
 }

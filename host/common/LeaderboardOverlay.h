@@ -35,6 +35,8 @@ public:
 
     // What a player reads, top to bottom, one string per line of text (tests and tools).
     std::vector<std::string> linesShown() const;
+    // The panel the list is drawn on, in window points.
+    const engine::Rect& panel() const { return mPanel; }
     // The text of the marked row, or empty when none is marked.
     const std::string& markedRow() const { return mMarkedRow; }
 
