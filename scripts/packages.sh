@@ -3,3 +3,5 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev l
   libsdl2-mixer-dev libxml2-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool)
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# Building the Debian package (dpkg-shlibdeps) and checking what it installs.
+PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream man-db)

@@ -70,19 +70,38 @@ std::filesystem::path executableFolder() {
     return std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
 }
 
-// The installed icon first, then the one in the source tree for a program in its build tree.
-std::string findIcon() {
-    const std::filesystem::path candidates[] = {
-        executableFolder() / "../share/icons/hicolor/256x256/apps/card-recall.png",
-        std::filesystem::path(CARD_RECALL_PACKAGING_DIR) / "icons/hicolor/256x256/apps/card-recall.png",
-    };
+// A program still in its build tree reads the source tree's files; an installed one never does.
+bool inBuildTree() {
     std::error_code ignored;
-    for (const auto& candidate : candidates) {
-        if (std::filesystem::is_regular_file(candidate, ignored)) {
-            return candidate.lexically_normal().string();
-        }
+    return std::filesystem::equivalent(executableFolder(), CARD_RECALL_BINARY_DIR, ignored);
+}
+
+// The installed icon, or the source tree's for a program in its build tree.
+std::string findIcon() {
+    const std::filesystem::path icon = inBuildTree()
+                                           ? std::filesystem::path(CARD_RECALL_PACKAGING_DIR) / "icons"
+                                           : executableFolder() / "../share/icons";
+    const std::filesystem::path path = icon / "hicolor/256x256/apps/card-recall.png";
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored) ? path.lexically_normal().string() : std::string();
+}
+
+// --assets, else beside the program or under its prefix's share folder, else (in the build
+// tree) the source tree's. False with a message when none of them holds the game.
+bool chooseAssets(const HostOptions& options) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!options.assetsDir.empty()) {
+        files->setAssetsRoot(options.assetsDir);
+    } else if (std::string missing; !isGameAssetsFolder(files->getAssetsRoot(), missing) && inBuildTree()) {
+        files->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
     }
-    return {};
+    std::string missing;
+    if (!isGameAssetsFolder(files->getAssetsRoot(), missing)) {
+        std::fprintf(stderr, "card-recall: cannot find the game's files: %s is not its assets folder (%s)\n",
+                     files->getAssetsRoot().c_str(), missing.c_str());
+        return false;
+    }
+    return true;
 }
 }  // namespace
 
@@ -131,19 +150,10 @@ int main(int argc, char** argv) {
         return refuse(error);
     }
 
-    if (!platform->openSurface(surface)) {
+    if (!chooseAssets(options) || !platform->openSurface(surface)) {
         return 1;
     }
     engine::setCurrentPlatform(platform.get());
-    if (!options.assetsDir.empty()) {
-        engine::FileUtils::getInstance()->setAssetsRoot(options.assetsDir);
-    } else {
-        // Beside the binary or under the install prefix first; the source tree's for a build.
-        std::error_code ignored;
-        if (!std::filesystem::is_directory(engine::FileUtils::getInstance()->getAssetsRoot(), ignored)) {
-            engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
-        }
-    }
 
     HostServiceSettings settings;
     settings.bannerHeight = options.bannerHeight;
