@@ -1,8 +1,10 @@
 #pragma once
 // The player's persistent key-value store: strings and booleans kept in one text file in the
-// per-user folder. Changes live in memory until flush, which replaces the file atomically, so a
-// crash leaves either the old store or the new one, never a mixture. A store that cannot be read
-// is moved aside rather than overwritten, so nothing the player had is silently destroyed.
+// per-user folder. Changes live in memory until flush, which replaces the file through
+// AtomicFile, so neither a crash nor a second copy of the game flushing at the same moment
+// leaves anything but a whole store. A store that cannot be read is moved aside (with one log
+// line naming both files) rather than overwritten, so nothing the player had is silently
+// destroyed.
 //
 // File format (version 1): the line "<store header> 1" (the application's identity names the
 // header), then one line per entry, the escaped
@@ -47,7 +49,9 @@ public:
 
 private:
     void load();
-    bool moveAside();
+    // Sets an unreadable store aside, unless another writer has replaced it with a readable one
+    // meanwhile (whose entries then go to adopt, when given). False when it stays in the way.
+    bool moveAside(Entries* adopt);
 
     std::string mFilePath;
     Entries mEntries;
