@@ -1,7 +1,6 @@
 #include "Leaderboard.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,8 @@
 #include <ctime>
 #include <limits>
 #include <utility>
+
+#include "engine/services/AtomicFile.h"
 
 namespace {
 
@@ -41,14 +42,6 @@ std::vector<std::string_view> fields(std::string_view line) {
         }
         start = space + 1;
     }
-}
-
-std::string parentFolder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool pathExists(const std::string& path) {
@@ -89,42 +82,6 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return bytes;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-// Writes a temporary file beside the list, syncs it and renames it over the list, then syncs
-// the folder so the rename itself survives a crash.
-bool replaceFile(const std::string& path, std::string_view bytes) {
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    const int folder = ::open(parentFolder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
-
 // The first free "<list>.corrupt-<n>": an older set-aside list is never replaced.
 bool moveAside(const std::string& path) {
     for (int n = 1; n < 10000; ++n) {
@@ -135,36 +92,6 @@ bool moveAside(const std::string& path) {
     }
     return false;
 }
-
-// Held while a change is read, made and written: a second copy of the game waits its turn.
-class FolderLock {
-public:
-    explicit FolderLock(const std::string& listPath) {
-        mFd = ::open((listPath + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (mFd >= 0) {
-            int result = 0;
-            do {
-                result = ::flock(mFd, LOCK_EX);
-            } while (result != 0 && errno == EINTR);
-            if (result != 0) {
-                ::close(mFd);
-                mFd = -1;
-            }
-        }
-    }
-    ~FolderLock() {
-        if (mFd >= 0) {
-            ::flock(mFd, LOCK_UN);
-            ::close(mFd);
-        }
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    bool held() const { return mFd >= 0; }
-
-private:
-    int mFd = -1;
-};
 
 bool better(const LeaderboardEntry& a, const LeaderboardEntry& b) {
     return a.total != b.total ? a.total > b.total : a.serial < b.serial;
@@ -190,7 +117,7 @@ bool Leaderboard::isAvailable() const {
         return false;
     }
     struct stat folder {};
-    const std::string parent = parentFolder(mFilePath);
+    const std::string parent = engine::AtomicFile::folderOf(mFilePath);
     if (::stat(parent.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) || ::access(parent.c_str(), W_OK | X_OK) != 0) {
         return false;
     }
@@ -291,8 +218,9 @@ bool Leaderboard::record(std::int32_t total) {
     if (!isAvailable() || total < 0) {
         return false;
     }
-    const FolderLock lock(mFilePath);
-    if (!lock.held()) {
+    // Read, merge and write under the folder's lock: another copy of the game waits its turn.
+    const engine::AtomicFile::Lock lock = engine::AtomicFile::lockFolderOf(mFilePath);
+    if (!lock) {
         return false;
     }
     LeaderboardData data;
@@ -317,7 +245,7 @@ bool Leaderboard::record(std::int32_t total) {
     const LeaderboardEntry entry{data.lastSerial + 1, total, mClock()};
     data.lastSerial = entry.serial;
     insertEntry(data, entry);
-    if (!replaceFile(mFilePath, serializeLeaderboard(data))) {
+    if (!engine::AtomicFile::writeLocked(lock, mFilePath, serializeLeaderboard(data))) {
         return false;
     }
     mRunSerial = entry.serial;

@@ -138,7 +138,10 @@ TEST_F(LeaderboardTest, TwoCopiesOfTheGameKeepEachOthersEntries) {
     ASSERT_TRUE(second.record(300));
     ASSERT_TRUE(first.record(250));  // continues first's run: replaces its 100, not second's 300
     EXPECT_EQ(totals(first.read()), (std::vector<std::int32_t>{300, 250}));
-    EXPECT_FALSE(fs::exists(path + ".tmp")) << "no temporary file is left behind";
+    for (const auto& file : fs::directory_iterator(folder)) {
+        EXPECT_EQ(file.path().filename().string().find(".tmp"), std::string::npos)
+            << "no temporary file is left behind: " << file.path();
+    }
 }
 
 TEST_F(LeaderboardTest, DamagedListIsMovedAsideNeverOverwritten) {
