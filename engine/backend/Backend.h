@@ -53,6 +53,9 @@ public:
     virtual ~Sound() = default;
 };
 
+// Keys for playing without a pointer: the arrows move a highlight, Activate taps what it is on.
+enum class Key { Up, Down, Left, Right, Activate };
+
 struct Event {
     enum class Type {
         TouchBegan,
@@ -60,6 +63,7 @@ struct Event {
         TouchEnded,
         TouchCancelled,
         BackKey,          // Escape, Backspace, the Android back key
+        KeyPressed,       // an arrow (again while held), Enter or Space: see key
         EnterBackground,  // window minimised or hidden
         EnterForeground,  // window restored or shown again
         Quit,
@@ -67,6 +71,7 @@ struct Event {
     Type type = Type::Quit;
     int touchId = 0;      // 0 for the mouse; the finger's id for a touch screen
     float x = 0, y = 0;   // surface pixels, top-left origin (touch events only)
+    Key key = Key::Activate;  // KeyPressed only
 };
 
 struct SurfaceConfig {

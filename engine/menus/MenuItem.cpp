@@ -1,5 +1,7 @@
 #include "engine/menus/MenuItem.h"
 
+#include "engine/menus/Menu.h"
+
 namespace engine {
 
 MenuItem* MenuItem::create(Ref* target, SEL_MenuHandler selector) {
@@ -46,5 +48,10 @@ void MenuItem::unselected() { mSelected = false; }
 void MenuItem::setEnabled(bool enabled) { mEnabled = enabled; }
 
 Rect MenuItem::rect() const { return boundingBox(); }
+
+bool MenuItem::canTakeFocus() const {
+    const auto* menu = dynamic_cast<const Menu*>(getParent());
+    return mEnabled && (menu == nullptr || menu->isEnabled());
+}
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 namespace engine {
 
 class ActionManager;
+class KeyboardNavigator;
 class KeypadDispatcher;
 class Node;
 class RenderView;
@@ -81,6 +82,8 @@ public:
     ActionManager* getActionManager() const { return mActionManager.get(); }
     TouchDispatcher* getTouchDispatcher() const { return mTouchDispatcher.get(); }
     KeypadDispatcher* getKeypadDispatcher() const { return mKeypadDispatcher.get(); }
+    // The arrow keys' highlight, and Enter or Space tapping what it is on.
+    KeyboardNavigator* getKeyboardNavigator() const { return mKeyboardNavigator.get(); }
 
     // --- drawing ---
     void markDirty() { mDirty = true; }
@@ -99,12 +102,14 @@ private:
     Director();
     void handleEvents();
     void handleTouch(const backend::Event& event);
+    void handleKey(backend::Key key);
     void switchScene();
 
     std::unique_ptr<Scheduler> mScheduler;
     std::unique_ptr<ActionManager> mActionManager;
     std::unique_ptr<TouchDispatcher> mTouchDispatcher;
     std::unique_ptr<KeypadDispatcher> mKeypadDispatcher;
+    std::unique_ptr<KeyboardNavigator> mKeyboardNavigator;
     RenderView* mView = nullptr;
     Scene* mRunningScene = nullptr;
     Scene* mNextScene = nullptr;

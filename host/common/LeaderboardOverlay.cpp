@@ -150,6 +150,12 @@ bool LeaderboardOverlay::handleEvent(const engine::backend::Event& event) {
             return true;
         case Type::TouchCancelled: mPressed.erase(event.touchId); return true;
         case Type::BackKey: hide(); return true;
+        case Type::KeyPressed:
+            // Nothing to move over in the list: Enter or Space closes it, the arrows do nothing.
+            if (event.key == engine::backend::Key::Activate) {
+                hide();
+            }
+            return true;
         default: return false;  // background, foreground and quit are the application's
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The host's leaderboard on screen: a panel drawn over whatever the game shows, listing the
 // stored totals best first with their dates and marking the newest one, or saying that there
-// are none yet. While it is up it takes every touch and the back key for itself, so nothing
-// reaches the game under it; a click or tap, Escape or the back key puts it away.
+// are none yet. While it is up it takes every touch and key for itself, so nothing reaches the
+// game under it; a click or tap, Escape, the back key, Enter or Space puts it away.
 //
 // Sizes follow the screen (a 320-point wide screen is the unit), so the list reads the same on
 // a small phone and on a tall tablet; the host's banner strip at the bottom stays clear.
@@ -30,7 +30,7 @@ public:
     void hide();
     bool isShowing() const { return isVisible(); }
 
-    // True when the event was the overlay's: every touch and back key while it is up.
+    // True when the event was the overlay's: every touch and key while it is up.
     bool handleEvent(const engine::backend::Event& event);
 
     // What a player reads, top to bottom, one string per line of text (tests and tools).

@@ -195,12 +195,13 @@ TEST_F(HostServicesTest, EmptyLeaderboardSaysSo) {
     keepPicture("leaderboard-empty.png");
 }
 
-TEST_F(HostServicesTest, EscapeClickOrBackKeyPutsItAwayAndNothingReachesTheGame) {
+TEST_F(HostServicesTest, EscapeClickBackKeyOrEnterPutsItAwayAndNothingReachesTheGame) {
     ASSERT_NO_FATAL_FAILURE(start());
     submit(100);
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"Escape", [] { sdl::pushKeyDown(sdl::Key::Escape); }},
         {"back key", [] { sdl::pushKeyDown(sdl::Key::AndroidBack); }},
+        {"Enter", [] { sdl::pushKeyDown(sdl::Key::Return); }},
         {"click", [] {
              sdl::pushMouseButton(sdl::MouseButton::Left, true, 240, 400);
              sdl::pushMouseButton(sdl::MouseButton::Left, false, 240, 400);

@@ -69,11 +69,22 @@ bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
         return translateFinger(in.tfinger, in.type, out);
     case SDL_KEYDOWN: {
         const SDL_Keycode key = in.key.keysym.sym;
-        if (in.key.repeat != 0 || (key != SDLK_ESCAPE && key != SDLK_BACKSPACE && key != SDLK_AC_BACK)) {
-            return false;
+        const bool repeat = in.key.repeat != 0;
+        out.type = Event::Type::KeyPressed;
+        switch (key) {
+        // A held arrow keeps moving; every other key counts once per press.
+        case SDLK_UP: out.key = Key::Up; return true;
+        case SDLK_DOWN: out.key = Key::Down; return true;
+        case SDLK_LEFT: out.key = Key::Left; return true;
+        case SDLK_RIGHT: out.key = Key::Right; return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE: out.key = Key::Activate; return !repeat;
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK: out.type = Event::Type::BackKey; return !repeat;
+        default: return false;
         }
-        out.type = Event::Type::BackKey;
-        return true;
     }
     case SDL_WINDOWEVENT:
         return translateWindow(in.window, out);

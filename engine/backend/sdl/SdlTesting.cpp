@@ -57,6 +57,13 @@ void pushKeyDown(Key key, bool repeat) {
     case Key::AndroidBack: event.key.keysym.sym = SDLK_AC_BACK; break;
     case Key::Space: event.key.keysym.sym = SDLK_SPACE; break;
     case Key::F11: event.key.keysym.sym = SDLK_F11; break;
+    case Key::Up: event.key.keysym.sym = SDLK_UP; break;
+    case Key::Down: event.key.keysym.sym = SDLK_DOWN; break;
+    case Key::Left: event.key.keysym.sym = SDLK_LEFT; break;
+    case Key::Right: event.key.keysym.sym = SDLK_RIGHT; break;
+    case Key::Return: event.key.keysym.sym = SDLK_RETURN; break;
+    case Key::KeypadEnter: event.key.keysym.sym = SDLK_KP_ENTER; break;
+    case Key::A: event.key.keysym.sym = SDLK_a; break;
     }
     event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
     push(event);

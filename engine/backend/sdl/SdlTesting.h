@@ -14,7 +14,7 @@ namespace engine::backend::sdltesting {
 
 enum class WindowChange { Shown, Hidden, Exposed, Minimized, Restored, Close };
 enum class AppChange { WillEnterBackground, DidEnterForeground };
-enum class Key { Escape, Backspace, AndroidBack, Space, F11 };
+enum class Key { Escape, Backspace, AndroidBack, Space, F11, Up, Down, Left, Right, Return, KeypadEnter, A };
 enum class FingerPhase { Down, Motion, Up };
 enum class MouseButton { Left, Right };
 
