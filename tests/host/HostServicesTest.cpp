@@ -5,6 +5,7 @@
 
 #include "HostServices.h"
 #include "LeaderboardOverlay.h"
+#include "common/ScoreUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,20 @@ TEST_F(HostServicesTest, SubmittedScoreIsTheLibrarysNativeScore) {
     HostBridge::clearNativeMethods();
     submit(900);
     EXPECT_EQ(services->leaderboard().read(), data) << "without getScore there is nothing to submit";
+}
+
+TEST_F(HostServicesTest, GamesScoreBridgeReachesTheHostBothWays) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    HostBridge::clearNativeMethods();
+    ScoreUtility::setTotalScore(0);  // as the game does when it loads: registers its getScore
+    HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getScore", "()I", &ScoreUtility::getScore);
+    EXPECT_TRUE(ScoreUtility::isLeaderboardAvailable());
+    ScoreUtility::setTotalScore(420);
+    ScoreUtility::submitScore();
+    ASSERT_EQ(services->leaderboard().read().entries.size(), 1u);
+    EXPECT_EQ(services->leaderboard().read().entries[0].total, 420) << "read back through the game's getScore";
+    ScoreUtility::showLeaderboard();
+    EXPECT_TRUE(services->overlay()->isShowing());
 }
 
 TEST_F(HostServicesTest, LeaderboardListsTotalsWithDatesAndMarksTheNewest) {
