@@ -1,15 +1,27 @@
 #pragma once
-// What the keyboard highlight can rest on: a node that a tap at its centre would act on (a menu
-// entry, a card of the grid). The node says whether it would take that tap now; the keyboard
-// navigator also asks the touch dispatcher whether the layer or menu holding it takes touches
-// at all, so entries of a menu switched off behind a dialog are never reached.
+// What the keyboard highlight can rest on. A layer or menu that takes touches lists the places
+// a tap would act on now (a menu's enabled entries, a game's touch areas), each with the box in
+// world points where the highlight is drawn and at whose centre the keys' tap lands. Only
+// providers registered with the touch dispatcher are asked, so a menu or game switched off
+// behind a dialog is never reached.
+
+#include <vector>
+
+#include "engine/core/Types.h"
 
 namespace engine {
 
-class Focusable {
+class Node;
+
+struct FocusTarget {
+    Node* node = nullptr;  // not retained: owned by the provider's tree
+    Rect box;              // world points
+};
+
+class FocusProvider {
 public:
-    virtual ~Focusable() = default;
-    virtual bool canTakeFocus() const = 0;
+    virtual ~FocusProvider() = default;
+    virtual void appendFocusTargets(std::vector<FocusTarget>& targets) const = 0;
 };
 
 }  // namespace engine

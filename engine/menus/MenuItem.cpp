@@ -1,7 +1,5 @@
 #include "engine/menus/MenuItem.h"
 
-#include "engine/menus/Menu.h"
-
 namespace engine {
 
 MenuItem* MenuItem::create(Ref* target, SEL_MenuHandler selector) {
@@ -48,10 +46,5 @@ void MenuItem::unselected() { mSelected = false; }
 void MenuItem::setEnabled(bool enabled) { mEnabled = enabled; }
 
 Rect MenuItem::rect() const { return boundingBox(); }
-
-bool MenuItem::canTakeFocus() const {
-    const auto* menu = dynamic_cast<const Menu*>(getParent());
-    return mEnabled && (menu == nullptr || menu->isEnabled());
-}
 
 }  // namespace engine

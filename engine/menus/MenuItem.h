@@ -4,12 +4,11 @@
 // Subclasses give the entry its look (text, pictures, several states) and react to selection.
 // The target is not owned: whoever builds a menu keeps its target alive while the menu is up.
 
-#include "engine/input/Focusable.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
-class MenuItem : public Node, public Focusable {
+class MenuItem : public Node {
 public:
     static MenuItem* create(Ref* target, SEL_MenuHandler selector);
     bool init() override;
@@ -31,9 +30,6 @@ public:
 
     // What the menu hit-tests: the item's displayed box in its parent's (the menu's) space.
     Rect rect() const;
-
-    // The keyboard highlight may rest here while the item and its menu are enabled.
-    bool canTakeFocus() const override;
 
 protected:
     MenuItem() = default;

@@ -192,7 +192,7 @@ void Director::handleTouch(const backend::Event& event) {
     }
 }
 
-void Director::handleKey(backend::Key key) {
+std::vector<Node*> Director::keyboardRoots() const {
     std::vector<Node*> roots;
     if (mRunningScene != nullptr) {
         roots.push_back(mRunningScene);
@@ -200,6 +200,11 @@ void Director::handleKey(backend::Key key) {
     if (mNotificationNode != nullptr) {
         roots.push_back(mNotificationNode);
     }
+    return roots;
+}
+
+void Director::handleKey(backend::Key key) {
+    const std::vector<Node*> roots = keyboardRoots();
     std::vector<backend::Event> taps;
     // Taps come back in surface pixels, as handleTouch reads them.
     mKeyboardNavigator->keyPressed(key, roots, *mTouchDispatcher, mContentScaleFactor,
@@ -265,7 +270,7 @@ void Director::drawScene() {
         mRunningScene->visit(renderer, AffineTransform{});
     }
     // Under the host's drawing: a leaderboard shown over the game covers it.
-    mKeyboardNavigator->drawHighlight(renderer);
+    mKeyboardNavigator->drawHighlight(renderer, keyboardRoots(), *mTouchDispatcher);
     if (mNotificationNode != nullptr) {
         mNotificationNode->visit(renderer, AffineTransform{});
     }

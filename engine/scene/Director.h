@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Types.h"
 #include "engine/backend/Backend.h"
@@ -103,6 +104,7 @@ private:
     void handleEvents();
     void handleTouch(const backend::Event& event);
     void handleKey(backend::Key key);
+    std::vector<Node*> keyboardRoots() const;
     void switchScene();
 
     std::unique_ptr<Scheduler> mScheduler;

@@ -6,7 +6,6 @@
 
 #include "engine/core/Ref.h"
 #include "engine/graphics/Renderer.h"
-#include "engine/input/Focusable.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Node.h"
 
@@ -15,23 +14,31 @@ namespace {
 
 Point centre(const Rect& r) { return {r.getMidX(), r.getMidY()}; }
 
-void collect(Node* node, bool ownerTakesTouches, const TouchDispatcher& touches, std::vector<Node*>& out) {
+void collect(Node* node, const TouchDispatcher& touches, std::vector<FocusTarget>& out) {
     if (node == nullptr || !node->isVisible()) {
         return;
     }
-    // A layer or menu that takes touches makes what it holds reachable; one switched off (a
-    // game behind a dialog) leaves it out, unless a layer further out still takes them.
-    if (const auto* delegate = dynamic_cast<const TouchDelegate*>(node); delegate != nullptr && touches.isRegistered(delegate)) {
-        ownerTakesTouches = true;
-    }
-    if (ownerTakesTouches) {
-        if (const auto* focusable = dynamic_cast<const Focusable*>(node); focusable != nullptr && focusable->canTakeFocus()) {
-            out.push_back(node);
+    if (const auto* provider = dynamic_cast<const FocusProvider*>(node)) {
+        const auto* delegate = dynamic_cast<const TouchDelegate*>(node);
+        if (delegate != nullptr && touches.isRegistered(delegate)) {
+            provider->appendFocusTargets(out);
         }
     }
     for (Node* child : node->getChildren()) {
-        collect(child, ownerTakesTouches, touches, out);
+        collect(child, touches, out);
     }
+}
+
+const FocusTarget* find(const std::vector<FocusTarget>& targets, const Node* node) {
+    if (node == nullptr) {
+        return nullptr;
+    }
+    for (const FocusTarget& target : targets) {
+        if (target.node == node) {
+            return &target;
+        }
+    }
+    return nullptr;
 }
 
 }  // namespace
@@ -75,38 +82,24 @@ void KeyboardNavigator::hideHighlight() { setHighlighted(nullptr); }
 
 void KeyboardNavigator::reset() { setHighlighted(nullptr); }
 
-std::vector<Node*> KeyboardNavigator::targets(const std::vector<Node*>& roots, const TouchDispatcher& touches) {
-    std::vector<Node*> out;
+std::vector<FocusTarget> KeyboardNavigator::targets(const std::vector<Node*>& roots, const TouchDispatcher& touches) {
+    std::vector<FocusTarget> out;
     for (Node* root : roots) {
-        collect(root, false, touches, out);
+        collect(root, touches, out);
     }
     return out;
 }
 
-Rect KeyboardNavigator::worldBox(const Node* node) {
-    const AffineTransform toWorld = node->nodeToWorldTransform();
-    const Size size = node->getContentSize();
-    const Point corners[4] = {toWorld.apply({0.0f, 0.0f}), toWorld.apply({size.width, 0.0f}),
-                              toWorld.apply({0.0f, size.height}), toWorld.apply({size.width, size.height})};
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (const Point& p : corners) {
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
-    }
-    return {minX, minY, maxX - minX, maxY - minY};
-}
-
-Node* KeyboardNavigator::nearest(const Node* from, backend::Key direction, const std::vector<Node*>& candidates) {
-    const Point start = centre(worldBox(from));
-    Node* best = nullptr;
+const FocusTarget* KeyboardNavigator::nearest(const FocusTarget& from, backend::Key direction,
+                                              const std::vector<FocusTarget>& targets) {
+    const Point start = centre(from.box);
+    const FocusTarget* best = nullptr;
     float bestScore = std::numeric_limits<float>::infinity();
-    for (Node* candidate : candidates) {
-        if (candidate == from) {
+    for (const FocusTarget& candidate : targets) {
+        if (candidate.node == from.node) {
             continue;
         }
-        const Point d = centre(worldBox(candidate)) - start;
+        const Point d = centre(candidate.box) - start;
         float along = 0.0f;
         float across = 0.0f;
         switch (direction) {
@@ -123,7 +116,7 @@ Node* KeyboardNavigator::nearest(const Node* from, backend::Key direction, const
         const float score = along + 2.0f * std::fabs(across);
         if (score < bestScore) {
             bestScore = score;
-            best = candidate;
+            best = &candidate;
         }
     }
     return best;
@@ -131,7 +124,7 @@ Node* KeyboardNavigator::nearest(const Node* from, backend::Key direction, const
 
 void KeyboardNavigator::keyPressed(backend::Key key, const std::vector<Node*>& roots, const TouchDispatcher& touches,
                                    float contentScale, float surfacePixelHeight, std::vector<backend::Event>& taps) {
-    // A retained snapshot: a delegate may remove itself or others.
+    // A retained snapshot, last added first: a delegate may remove itself or others.
     std::vector<Entry> snapshot(mDelegates.rbegin(), mDelegates.rend());
     for (Entry& entry : snapshot) {
         if (entry.object != nullptr) {
@@ -155,29 +148,32 @@ void KeyboardNavigator::keyPressed(backend::Key key, const std::vector<Node*>& r
         return;
     }
 
-    const std::vector<Node*> candidates = targets(roots, touches);
-    if (mHighlighted != nullptr && std::find(candidates.begin(), candidates.end(), mHighlighted) == candidates.end()) {
+    const std::vector<FocusTarget> candidates = targets(roots, touches);
+    const FocusTarget* current = find(candidates, mHighlighted);
+    if (current == nullptr) {
         setHighlighted(nullptr);
     }
     if (candidates.empty()) {
         return;
     }
-    if (mHighlighted == nullptr) {
+    if (current == nullptr) {
         // The first key only shows where the highlight is: the top left of what can be tapped.
-        setHighlighted(*std::min_element(candidates.begin(), candidates.end(), [](const Node* a, const Node* b) {
-            const Point ca = centre(worldBox(a));
-            const Point cb = centre(worldBox(b));
-            return ca.y != cb.y ? ca.y > cb.y : ca.x < cb.x;
-        }));
+        const auto first =
+            std::min_element(candidates.begin(), candidates.end(), [](const FocusTarget& a, const FocusTarget& b) {
+                const Point ca = centre(a.box);
+                const Point cb = centre(b.box);
+                return ca.y != cb.y ? ca.y > cb.y : ca.x < cb.x;
+            });
+        setHighlighted(first->node);
         return;
     }
     if (key != backend::Key::Activate) {
-        if (Node* next = nearest(mHighlighted, key, candidates)) {
-            setHighlighted(next);
+        if (const FocusTarget* next = nearest(*current, key, candidates)) {
+            setHighlighted(next->node);
         }
         return;
     }
-    const Point at = centre(worldBox(mHighlighted));
+    const Point at = centre(current->box);
     backend::Event tap;
     tap.touchId = kKeyboardTouchId;
     tap.x = at.x * contentScale;
@@ -188,11 +184,17 @@ void KeyboardNavigator::keyPressed(backend::Key key, const std::vector<Node*>& r
     taps.push_back(tap);
 }
 
-void KeyboardNavigator::drawHighlight(Renderer& renderer) const {
-    if (mHighlighted == nullptr || !mHighlighted->isRunning()) {
+void KeyboardNavigator::drawHighlight(Renderer& renderer, const std::vector<Node*>& roots,
+                                      const TouchDispatcher& touches) const {
+    if (mHighlighted == nullptr) {
         return;
     }
-    const Rect box = worldBox(mHighlighted);
+    const std::vector<FocusTarget> candidates = targets(roots, touches);
+    const FocusTarget* target = find(candidates, mHighlighted);
+    if (target == nullptr) {
+        return;  // not tappable now (behind a dialog): no ring until it is again
+    }
+    const Rect box = target->box;
     // A light ring on a dark one, visible on any picture.
     const struct {
         float grow;

@@ -1,8 +1,8 @@
 #pragma once
 // Playing without a pointer. The arrow keys move a highlight over what can be tapped on screen
-// now (every visible Focusable node whose nearest layer or menu takes touches), to the nearest
-// one in the arrow's direction; Enter or Space then taps it: a touch begins and ends at its
-// centre, through the same path as a finger's, so everything reacts to it as to a real tap.
+// now (the focus targets of every visible layer or menu that takes touches: FocusProvider), to
+// the nearest one in the arrow's direction; Enter or Space then taps it: a touch begins and ends
+// at its centre, through the same path as a finger's, so everything reacts as to a real tap.
 //
 // The highlight appears with the first key press and goes with the next real touch, so a
 // player who only touches never sees it. Before the navigator, keyboard delegates (a game
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Types.h"
+#include "engine/input/Focusable.h"
 #include "engine/backend/Backend.h"
 
 namespace engine {
@@ -53,14 +54,14 @@ public:
 
     // The node the highlight is on, or null when none shows.
     Node* highlighted() const { return mHighlighted; }
-    void drawHighlight(Renderer& renderer) const;
+    // A ring around the highlighted target, where it is now.
+    void drawHighlight(Renderer& renderer, const std::vector<Node*>& roots, const TouchDispatcher& touches) const;
 
     // What the highlight can move to under roots, in tree order.
-    static std::vector<Node*> targets(const std::vector<Node*>& roots, const TouchDispatcher& touches);
-    // The node's box in world points.
-    static Rect worldBox(const Node* node);
-    // The nearest of candidates from `from` in the arrow's direction; null when there is none.
-    static Node* nearest(const Node* from, backend::Key direction, const std::vector<Node*>& candidates);
+    static std::vector<FocusTarget> targets(const std::vector<Node*>& roots, const TouchDispatcher& touches);
+    // The nearest of targets from `from` in the arrow's direction; null when there is none.
+    static const FocusTarget* nearest(const FocusTarget& from, backend::Key direction,
+                                      const std::vector<FocusTarget>& targets);
 
 private:
     void setHighlighted(Node* node);

@@ -36,8 +36,8 @@ public:
     std::vector<engine::Ref*> tapped;
 };
 
-// A card-like target in a layer that takes touches itself; counts the taps that reach it.
-class Tile : public engine::Node, public engine::Focusable {
+// Card-like targets of a layer that takes touches itself and lists them for the keyboard.
+class Tile : public engine::Node {
 public:
     static Tile* create(float x, float y) {
         auto* tile = new Tile();
@@ -47,11 +47,10 @@ public:
         tile->autorelease();
         return tile;
     }
-    bool canTakeFocus() const override { return takesFocus; }
-    bool takesFocus = true;
+    bool takesTaps = true;
 };
 
-class Board : public engine::Layer {
+class Board : public engine::Layer, public engine::FocusProvider {
 public:
     static Board* create() {
         auto* board = new Board();
@@ -65,6 +64,13 @@ public:
         return true;
     }
     void touchEnded(engine::Touch* touch) override { ended.push_back(touch->getLocation()); }
+    void appendFocusTargets(std::vector<engine::FocusTarget>& targets) const override {
+        for (Node* child : getChildren()) {
+            if (static_cast<Tile*>(child)->takesTaps) {
+                targets.push_back({child, child->boundingBox()});
+            }
+        }
+    }
     std::vector<Point> began;
     std::vector<Point> ended;
 };
@@ -182,7 +188,7 @@ TEST_F(KeyboardNavigatorTest, OnlyWhatTakesTouchesNowCanBeReached) {
     hidden->setVisible(false);
     engine::Menu* menu = engine::Menu::createWithItems({item, hidden});
     scene->addChild(menu);
-    tiles[0]->takesFocus = false;
+    tiles[0]->takesTaps = false;
 
     // A dialog over the board: the board stops taking touches.
     layer->setTouchEnabled(false);
