@@ -157,13 +157,20 @@ void KeyboardNavigator::keyPressed(backend::Key key, const std::vector<Node*>& r
         return;
     }
     if (current == nullptr) {
-        // The first key only shows where the highlight is: the top left of what can be tapped.
-        const auto first =
-            std::min_element(candidates.begin(), candidates.end(), [](const FocusTarget& a, const FocusTarget& b) {
-                const Point ca = centre(a.box);
-                const Point cb = centre(b.box);
-                return ca.y != cb.y ? ca.y > cb.y : ca.x < cb.x;
-            });
+        // The first key only shows where the highlight is: on the target nearest the top-left
+        // corner of all of them (the first card of a grid rather than a button in the corner
+        // across, the top entry of a menu).
+        float left = std::numeric_limits<float>::infinity();
+        float top = -std::numeric_limits<float>::infinity();
+        for (const FocusTarget& target : candidates) {
+            left = std::min(left, target.box.getMinX());
+            top = std::max(top, target.box.getMaxY());
+        }
+        auto distance = [&](const FocusTarget& target) {
+            return std::hypot(target.box.getMinX() - left, top - target.box.getMaxY());
+        };
+        const auto first = std::min_element(candidates.begin(), candidates.end(),
+                                            [&](const FocusTarget& a, const FocusTarget& b) { return distance(a) < distance(b); });
         setHighlighted(first->node);
         return;
     }

@@ -147,6 +147,20 @@ TEST_F(KeyboardNavigatorTest, ArrowsMoveToTheNearestTargetThatWayAndStopAtTheEdg
     }
 }
 
+TEST_F(KeyboardNavigatorTest, FirstKeyPicksTheGridsFirstCardNotAButtonInTheCornerAcross) {
+    std::vector<Tile*> tiles;
+    Board* layer = board(tiles);
+    Tile* pause = Tile::create(420.0f, 740.0f);  // top right, above the grid
+    layer->addChild(pause);
+    press(Key::Right);
+    EXPECT_EQ(highlighted(), tiles[0]);
+    press(Key::Up);
+    press(Key::Right);
+    press(Key::Right);
+    press(Key::Up);
+    EXPECT_EQ(highlighted(), pause) << "still reachable from the grid";
+}
+
 TEST_F(KeyboardNavigatorTest, EnterTapsTheHighlightedTargetAtItsCentre) {
     std::vector<Tile*> tiles;
     Board* layer = board(tiles);
