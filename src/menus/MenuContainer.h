@@ -1,21 +1,26 @@
 #pragma once
-// STAND-IN, header only, until the menus branch lands: the stack of the ids of the menus shown,
-// bottom first. The menus branch owns this file; its version replaces this one whole.
+// The ids of the overlay menus shown at the moment, bottom of the stack first. The menu manager
+// pushes an id when it shows a menu and pops it when it hides one; the main menu's back key asks
+// whether anything is shown. There are no instances.
 
 #include <cstdint>
 #include <vector>
 
 class MenuContainer {
 public:
-    static inline std::vector<std::uint32_t> mMenus;
+    // What pop answers on an empty stack: an id that names no menu.
+    static constexpr std::uint32_t kNoMenu = UINT32_MAX;
 
-    static void push(std::uint32_t id) { mMenus.push_back(id); }
-    static std::uint32_t pop() {
-        const std::uint32_t id = mMenus.back();
-        mMenus.pop_back();
-        return id;
-    }
-    static bool isEmpty() { return mMenus.empty(); }
-    static void reset() { mMenus.clear(); }
-    static std::vector<std::uint32_t> all() { return mMenus; }
+    static std::vector<std::uint32_t> mMenus;
+
+    static void push(std::uint32_t id);
+    // The last id, removed. An empty stack answers with no id and stays empty; callers ask
+    // isEmpty first.
+    static std::uint32_t pop();
+    static bool isEmpty();
+    static void reset();
+    static std::vector<std::uint32_t> all();
+
+private:
+    MenuContainer() = default;
 };
