@@ -17,6 +17,7 @@
 #include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
+#include "engine/services/UserDefault.h"
 #include "engine/scene/RenderView.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/backend/Backend.h"
@@ -168,11 +169,15 @@ int main(int argc, char** argv) {
     engine::Director* director = engine::Director::getInstance();
     host->attach(director);
 
+    // The window's loop ends when the game ends the director (the main menu's back key) or the
+    // window is closed; minimising and restoring reach the game as background and foreground.
     const int status = offscreen ? runScreenshot(director, options) : runWindow(director, *platform);
     if (!offscreen) {
         memory.keep(platform->windowState());
     }
     director->purge();
+    // Every change of a setting is flushed at once; this keeps whatever else is pending.
+    engine::UserDefault::getInstance()->flush();
     // Platform textures must go before the platform that made them.
     host.reset();
     engine::AutoreleasePool::getInstance()->drain();
