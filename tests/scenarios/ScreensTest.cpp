@@ -66,7 +66,8 @@ TEST_F(Screens, EveryScreenOfAChallengeAndOfTheMenus) {
             break;
         }
     }
-    advance(0.3, 1.0 / 60.0);
+    // Late enough in the burst for its ring to have filled in; the task card has turned.
+    advance(0.8, 1.0 / 60.0);
     shoot("level-play-found");
 
     tap(engine::Point(screen.width - 5.0f, screen.height - 5.0f));
