@@ -66,8 +66,8 @@ TEST_F(Screens, EveryScreenOfAChallengeAndOfTheMenus) {
             break;
         }
     }
-    // Late enough in the burst for its ring to have filled in; the task card has turned.
-    advance(0.8, 1.0 / 60.0);
+    // Early in the burst, while its sparks are bright (they fade to nothing as they age).
+    advance(0.35, 1.0 / 60.0);
     shoot("level-play-found");
 
     tap(engine::Point(screen.width - 5.0f, screen.height - 5.0f));
