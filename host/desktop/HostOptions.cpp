@@ -52,7 +52,15 @@ bool isWebUrl(std::string_view url) {
     });
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) {
+    // Built by appending: g++ 12 at -O3 warns falsely about "'" + std::string (-Wrestrict).
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    out += text;
+    out += '\'';
+    return out;
+}
 
 }  // namespace
 
