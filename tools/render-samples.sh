@@ -4,8 +4,8 @@
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cmake -S "$root" -B "$root/build/test" >/dev/null
-cmake --build "$root/build/test" -j8 --target engine_tests cards_tests
+cmake --build "$root/build/test" -j8 --target engine_graphics_tests cards_tests
 mkdir -p "$root/build/samples"
-CARD_RECALL_SAMPLES_DIR="$root/build/samples" "$root/build/test/tests/engine_tests" --gtest_filter='PixelDrawing.WritesSamplePictures'
+CARD_RECALL_SAMPLES_DIR="$root/build/samples" "$root/build/test/tests/engine_graphics_tests" --gtest_filter='PixelDrawing.WritesSamplePictures'
 CARD_RECALL_SAMPLES_DIR="$root/build/samples" "$root/build/test/tests/cards_tests" --gtest_filter='BoardPicture.*'
 ls "$root/build/samples"
