@@ -2,6 +2,7 @@
 
 #include "app/BootLayer.h"
 #include "common/GlobalUtility.h"
+#include "common/ResourceContainer.h"
 #include "common/SettingsManager.h"
 #include "common/SoundManager.h"
 #include "engine/core/Identity.h"
@@ -34,12 +35,13 @@ bool GameApplication::launch() {
     return true;
 }
 
-// Each service may use the ones before it. The image catalogue and the menus join between
-// sound and the stage catalogue as they are built.
+// Each service may use the ones before it. The menus join between the image catalogue and the
+// stage catalogue when they are built.
 void GameApplication::initUtils() {
     SettingsManager::initialize();
     GlobalUtility::initialize();
     SoundManager::initialize();
+    ResourceContainer::initialize();
     Stage::initialize();
 }
 

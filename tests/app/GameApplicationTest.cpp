@@ -2,6 +2,8 @@
 
 #include "app/GameApplication.h"
 #include "common/GlobalUtility.h"
+#include "common/ResourceContainer.h"
+#include "common/ResourceItem.h"
 #include "common/SettingsManager.h"
 #include "common/SoundManager.h"
 #include "engine/core/Array.h"
@@ -27,6 +29,8 @@ TEST(GameApplication, LaunchSetsUpTheDirectorAndTheServicesAndRunsAFirstScene) {
     ASSERT_NE(GlobalUtility::globalUtility, nullptr);
     EXPECT_TRUE(SettingsManager::prefsById(0)) << "a first launch stores sound on";
     EXPECT_NE(SoundManager::mSounds, nullptr);
+    ASSERT_NE(ResourceContainer::resourceById(3), nullptr);
+    EXPECT_STREQ(ResourceContainer::resourceById(3)->getName(), "pause.png");
     ASSERT_NE(Stage::challengeItems(), nullptr);
     EXPECT_EQ(Stage::challengeItems()->count(), 12u);
     ASSERT_NE(director->getRunningScene(), nullptr);
@@ -103,10 +107,12 @@ TEST(GameApplication, ServicesStartInTheirOrderEachSeeingTheOnesBefore) {
     // The screen metrics ask the host for the banner height while they start: look around then.
     bool settingsBefore = false;
     bool soundAfter = false;
+    bool resourcesAfter = false;
     bool stageAfter = false;
     engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F", [&] {
         settingsBefore = SettingsManager::mSettingsManager != nullptr;
         soundAfter = SoundManager::mSounds == nullptr;
+        resourcesAfter = ResourceContainer::mResources == nullptr;
         stageAfter = Stage::mChallengeItems == nullptr;
         return engine::HostBridge::HostValue(0.0f);
     });
@@ -114,6 +120,7 @@ TEST(GameApplication, ServicesStartInTheirOrderEachSeeingTheOnesBefore) {
     app.run();
     EXPECT_TRUE(settingsBefore) << "settings come first";
     EXPECT_TRUE(soundAfter) << "sound comes after the screen metrics";
+    EXPECT_TRUE(resourcesAfter) << "the image catalogue comes after the screen metrics";
     EXPECT_TRUE(stageAfter) << "the stage catalogue comes last";
     engine::HostBridge::clearStaticMethods();
     Director::getInstance()->purge();
