@@ -229,11 +229,11 @@ TEST_P(SizedPictureTest, ItemIsWhereItsPictureIsDrawnAndATapOnThePictureChoosesI
     const bool toggle = GetParam();
     MenuItem* item = nullptr;
     if (toggle) {
-        item = MenuItemToggle::createWithTarget(&recorder, menu_selector(Recorder::onItem),
+        item = MenuItemToggle::createWithTarget(&recorder, menu_selector(Recorder::onCall),
                                                 MenuItemSprite::create(sizedTile(), nullptr, nullptr, nullptr),
                                                 MenuItemSprite::create(sizedTile(), nullptr, nullptr, nullptr));
     } else {
-        item = MenuItemSprite::create(sizedTile(), sizedTile(), &recorder, menu_selector(Recorder::onItem));
+        item = MenuItemSprite::create(sizedTile(), sizedTile(), &recorder, menu_selector(Recorder::onCall));
     }
     EXPECT_EQ(item->getContentSize(), Size(40, 40));
     engine::Menu* menu = engine::Menu::createWithItem(item);
