@@ -11,6 +11,13 @@
 #include "engine/services/HostBridge.h"
 #include "engine/services/Platform.h"
 #include "levels/Stage.h"
+#include "game/GameScene.h"
+#include "game/GameType.h"
+#include "menus/BottomSceneMenu.h"
+#include "menus/GameMenu.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuManager.h"
+#include "menus/MenuScene.h"
 #include "support/engine/FakePlatform.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -34,7 +41,13 @@ TEST(GameApplication, LaunchSetsUpTheDirectorAndTheServicesAndRunsAFirstScene) {
     ASSERT_NE(Stage::challengeItems(), nullptr);
     EXPECT_EQ(Stage::challengeItems()->count(), 12u);
     ASSERT_NE(director->getRunningScene(), nullptr);
-    EXPECT_GE(director->getRunningScene()->getChildrenCount(), 1u) << "every scene holds a layer";
+    ASSERT_EQ(director->getRunningScene()->getChildrenCount(), 1u) << "every scene holds one layer";
+    auto* mainMenu = dynamic_cast<GameMenu*>(director->getRunningScene()->getChildren().front());
+    EXPECT_NE(mainMenu, nullptr) << "the first scene is the main menu";
+    for (std::uint32_t id = 0; id <= 4; ++id) {
+        EXPECT_NE(MenuManager::menuById(id), nullptr) << "menu " << id << " built at start-up";
+    }
+    EXPECT_EQ(MenuManager::sceneDelegate(), mainMenu);
     director->purge();
 }
 
@@ -124,4 +137,61 @@ TEST(GameApplication, ServicesStartInTheirOrderEachSeeingTheOnesBefore) {
     EXPECT_TRUE(stageAfter) << "the stage catalogue comes last";
     engine::HostBridge::clearStaticMethods();
     Director::getInstance()->purge();
+}
+
+namespace {
+class GameApplicationLevel : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::setCurrentPlatform(&platform);
+        engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
+        app.run();
+    }
+    void TearDown() override { Director::getInstance()->purge(); }
+    // A challenge game scene running in place of the main menu.
+    GameScene* startChallenge() {
+        Director* director = Director::getInstance();
+        director->replaceScene(GameScene::scene(GameType::createChallenge()));
+        director->mainLoop(1.0 / 60);
+        return dynamic_cast<GameScene*>(director->getRunningScene()->getChildren().front());
+    }
+
+    FakePlatform platform;
+    GameApplication app;
+};
+}  // namespace
+
+TEST_F(GameApplicationLevel, OverTheMainMenuTheBackgroundShowsNoDialog) {
+    background(true);
+    EXPECT_TRUE(MenuContainer::isEmpty());
+    EXPECT_TRUE(Director::getInstance()->isPaused());
+    background(false);
+    EXPECT_TRUE(MenuContainer::isEmpty());
+}
+
+TEST_F(GameApplicationLevel, ALevelComesBackFromTheBackgroundUnderThePauseDialog) {
+    GameScene* scene = startChallenge();
+    ASSERT_NE(scene, nullptr);
+    background(true);
+    EXPECT_EQ(MenuContainer::all(), std::vector<std::uint32_t>{MenuManager::kPauseMenu});
+    EXPECT_FALSE(scene->getActive());
+    // A dialog already up: nothing is stacked on it.
+    background(false);
+    background(true);
+    EXPECT_EQ(MenuContainer::all(), std::vector<std::uint32_t>{MenuManager::kPauseMenu});
+    background(false);
+    EXPECT_FALSE(scene->getActive()) << "the game goes on only when the player leaves the dialog";
+}
+
+TEST_F(GameApplicationLevel, ASceneLeftInTheSameFrameIsNotPaused) {
+    GameScene* scene = startChallenge();
+    ASSERT_NE(scene, nullptr);
+    Director* director = Director::getInstance();
+    director->queueEvent(Event{Event::Type::BackKey});
+    director->queueEvent(Event{Event::Type::EnterBackground});
+    director->mainLoop(1.0 / 60);
+    EXPECT_TRUE(MenuContainer::isEmpty()) << "no pause dialog over the main menu that takes over";
+    ASSERT_NE(director->getRunningScene(), nullptr);
+    EXPECT_NE(dynamic_cast<GameMenu*>(director->getRunningScene()->getChildren().front()), nullptr);
+    EXPECT_EQ(MenuManager::menuById(MenuManager::kPauseMenu)->getParent(), nullptr);
 }

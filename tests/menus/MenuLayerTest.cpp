@@ -241,8 +241,9 @@ TEST_F(MenuLayerTest, TileFactoriesUseTheFirstTilesAndSizeThemInDesignUnits) {
 }
 
 TEST_F(MenuLayerTest, ToggleShowsTheLeftHalfFirstAndTheRightHalfAfterAChoice) {
-    platform.setTextureSize("sound.png", 256, 128);
-    MenuItemToggle* toggle = TiledMenuItem<engine::MenuItemSprite>::createToggle("sound.png", Size(40, 40), &target,
+    // A picture of its own: the start-up's sound strip has already loaded "sound.png".
+    platform.setTextureSize("two-looks.png", 256, 128);
+    MenuItemToggle* toggle = TiledMenuItem<engine::MenuItemSprite>::createToggle("two-looks.png", Size(40, 40), &target,
                                                                                  menu_selector(Target::first));
     ASSERT_NE(toggle, nullptr);
     ASSERT_EQ(toggle->getSubItems()->count(), 2u);

@@ -74,8 +74,7 @@ protected:
 class MenuSceneWithBanner : public MenuSceneTest {
 protected:
     void SetUp() override {
-        engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F",
-                                                 [] { return engine::HostBridge::HostValue(50.0f); });
+        bannerHeight = 50.0f;  // what the fixture's host reports
         MenuSceneTest::SetUp();
     }
     void TearDown() override {
