@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     const int status = options.screenshotPath.empty() ? runWindow(director, *platform) : runScreenshot(director, options);
     director->purge();
     // Every change of a setting is flushed at once; this keeps whatever else is pending.
-    engine::UserDefault::getInstance()->flush();
+    // A store that cannot be written has already said so; the exit status is the game's.
+    static_cast<void>(engine::UserDefault::getInstance()->flush());
     // Platform textures must go before the platform that made them.
     director->setNotificationNode(nullptr);
     engine::AutoreleasePool::getInstance()->drain();
