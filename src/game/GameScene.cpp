@@ -152,6 +152,11 @@ void GameScene::activateDelegates() {
 void GameScene::deactivateDelegates() {
     setActive(false);
     engine::Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
+    // Leaving the dispatcher drops the touch in progress: its end will never come, so a touch
+    // that was about to start play is gone, and the next one is the first again.
+    if (mGameStatus == StatusStarting) {
+        mGameStatus = StatusPreview;
+    }
     pauseSchedulerAndActions();
 }
 
