@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cards/Button.h"
 #include "cards/GameCard.h"
 #include "cards/SpriteUtility.h"
 #include "cards/TiledSpriteButton.h"
@@ -156,6 +157,12 @@ void GameScene::deactivateDelegates() {
     // that was about to start play is gone, and the next one is the first again.
     if (mGameStatus == StatusStarting) {
         mGameStatus = StatusPreview;
+    }
+    // An area held down by that touch is let go, as if the finger had left it (no touch: none
+    // lies inside), so the pause button does not stay pressed.
+    if (mCurrentArea != nullptr) {
+        mCurrentArea->cancel(nullptr);
+        mCurrentArea = nullptr;
     }
     pauseSchedulerAndActions();
 }

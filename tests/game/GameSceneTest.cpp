@@ -311,3 +311,17 @@ TEST_F(GameSceneTest, ATouchLostUnderADialogStartsNothingAndTheNextTouchIsTheFir
     tapAt(empty);
     EXPECT_EQ(scene->getGameStatus(), StatusPlaying) << "a touch on empty space starts play again";
 }
+
+TEST_F(GameSceneTest, ThePauseButtonHeldWhenADialogComesLooksAtRestAgain) {
+    GameScene* scene = playGameScene();
+    startPlay();
+    TiledSpriteButton* pause = scene->getPauseButton();
+    touchDownAt(Point(450, 770));
+    ASSERT_EQ(pause->getSelectedImage()->getParent(), pause) << "pressed";
+    MenuManager::showMenu(MenuManager::kGameOverMenu);  // as when the clock runs out under the finger
+    touchUpAt(Point(450, 770));                          // never reaches the scene
+    EXPECT_EQ(pause->getNormalImage()->getParent(), pause) << "the lost touch no longer holds it down";
+    EXPECT_EQ(pause->getSelectedImage()->getParent(), nullptr);
+    EXPECT_EQ(scene->currentArea(), nullptr);
+    MenuManager::hideMenu();
+}
