@@ -3,3 +3,7 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev l
   libsdl2-mixer-dev libxml2-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool)
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
+# The browser build: Debian's emscripten, and what fetches and unpacks source packages.
+WEB_PACKAGES=(cmake make dpkg-dev emscripten python3)
+# The browser test: Debian's chromium, driven by npm's playwright-core (npm comes with node).
+WEB_TEST_PACKAGES=(chromium)

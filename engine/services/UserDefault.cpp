@@ -107,6 +107,11 @@ std::string parentFolder(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+UserDefault::FlushListener& flushListener() {
+    static UserDefault::FlushListener* listener = new UserDefault::FlushListener();
+    return *listener;
+}
+
 bool pathExists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
@@ -115,6 +120,8 @@ bool pathExists(const std::string& path) {
 }  // namespace
 
 UserDefault::UserDefault(std::string filePath) : mFilePath(std::move(filePath)) {}
+
+void UserDefault::setFlushListener(FlushListener listener) { flushListener() = std::move(listener); }
 
 UserDefault* UserDefault::getInstance() {
     // Never destroyed: the game flushes each change at once, and nothing is torn down at exit.
@@ -269,6 +276,9 @@ bool UserDefault::flush() {
     if (folder >= 0) {
         ::fsync(folder);
         ::close(folder);
+    }
+    if (const FlushListener& listener = flushListener()) {
+        listener(mFilePath);
     }
     return true;
 }

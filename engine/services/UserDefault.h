@@ -9,6 +9,7 @@
 // key, a tab and the escaped value, then the line "end". Escapes: "\\" for a backslash and "\xHH"
 // (lower-case hex) for every byte below 0x20 and 0x7f, so tabs and newlines only ever separate.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,6 +40,12 @@ public:
     bool flush();
 
     const std::string& getFilePath() const { return mFilePath; }
+
+    // Called with the file's path after every flush that wrote it, for a host whose files live
+    // in memory until it copies them to lasting storage itself. One for the process; an empty
+    // function removes it.
+    using FlushListener = std::function<void(const std::string& filePath)>;
+    static void setFlushListener(FlushListener listener);
 
     // The pure reader and writer of the file format. parseStore refuses (nullopt) anything that
     // serializeStore could not have written, truncated files included.
