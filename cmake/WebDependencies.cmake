@@ -21,7 +21,9 @@ function(card_recall_web_library target)
   endforeach()
   set_target_properties(${target} PROPERTIES
     INTERFACE_LINK_LIBRARIES "${archives};${ARG_LINK}"
-    INTERFACE_INCLUDE_DIRECTORIES "${includes}")
+    INTERFACE_INCLUDE_DIRECTORIES "${includes}"
+    # Plain -I, not -isystem: emcc puts its own SDL 1 headers on the system path, ahead of ours.
+    IMPORTED_NO_SYSTEM TRUE)
 endfunction()
 
 # include/SDL2 first: the backend includes <SDL.h>, and emscripten's own tree has SDL headers too.

@@ -7,6 +7,11 @@ void SdlEventTranslator::setSurfaceSize(int width, int height) {
     mHeight = static_cast<float>(height);
 }
 
+void SdlEventTranslator::setMouseScale(float x, float y) {
+    mMouseScaleX = x > 0.0f ? x : 1.0f;
+    mMouseScaleY = y > 0.0f ? y : 1.0f;
+}
+
 bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
     out = Event{};
     switch (in.type) {
@@ -24,8 +29,8 @@ bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
         }
         mMouseHeld = down;
         out.type = down ? Event::Type::TouchBegan : Event::Type::TouchEnded;
-        out.x = static_cast<float>(button.x);
-        out.y = static_cast<float>(button.y);
+        out.x = static_cast<float>(button.x) * mMouseScaleX;
+        out.y = static_cast<float>(button.y) * mMouseScaleY;
         return true;
     }
     case SDL_MOUSEMOTION:
@@ -33,8 +38,8 @@ bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
             return false;
         }
         out.type = Event::Type::TouchMoved;
-        out.x = static_cast<float>(in.motion.x);
-        out.y = static_cast<float>(in.motion.y);
+        out.x = static_cast<float>(in.motion.x) * mMouseScaleX;
+        out.y = static_cast<float>(in.motion.y) * mMouseScaleY;
         return true;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:

@@ -16,6 +16,8 @@ class SdlEventTranslator {
 public:
     // Surface size in pixels, for finger positions (SDL gives them normalised).
     void setSurfaceSize(int width, int height);
+    // Surface pixels per window unit, for mouse positions where a window is measured in points.
+    void setMouseScale(float x, float y);
     // True with `out` filled when `in` means something to the engine.
     bool translate(const SDL_Event& in, Event& out);
 
@@ -27,6 +29,8 @@ private:
 
     float mWidth = 0;
     float mHeight = 0;
+    float mMouseScaleX = 1;
+    float mMouseScaleY = 1;
     bool mMouseHeld = false;
     bool mInBackground = false;
     // X11 sends SHOWN, HIDDEN, SHOWN while a window first maps; that HIDDEN means nothing.

@@ -116,8 +116,19 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
         renderer.reset(made, SdlRendererDeleter{});
         mOffscreen = std::move(surface);
     } else {
+#if defined(__EMSCRIPTEN__)
+        // A page's canvas is sized in points and backed by contentScale pixels per point, so it
+        // is sharp on a phone; the drawable's real size is read back below.
+        const int windowWidth = std::max(1, static_cast<int>(std::lround(config.pixelWidth / config.contentScale)));
+        const int windowHeight = std::max(1, static_cast<int>(std::lround(config.pixelHeight / config.contentScale)));
+        const Uint32 windowFlags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+#else
+        const int windowWidth = config.pixelWidth;
+        const int windowHeight = config.pixelHeight;
+        const Uint32 windowFlags = SDL_WINDOW_SHOWN;
+#endif
         SdlWindowPtr window(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                             config.pixelWidth, config.pixelHeight, SDL_WINDOW_SHOWN));
+                                             windowWidth, windowHeight, windowFlags));
         if (window == nullptr) {
             engine::logf("cannot open the window: %s", SDL_GetError());
             return false;
@@ -136,9 +147,33 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
     }
     mRenderer = std::move(renderer);
     mConfig = config;
-    mEvents.setSurfaceSize(config.pixelWidth, config.pixelHeight);
+#if defined(__EMSCRIPTEN__)
     if (mWindow != nullptr) {
+        // The canvas is measured in points: the drawable is what counts, and the mouse arrives
+        // in points.
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(mWindow.get(), &windowWidth, &windowHeight);
+        if (SDL_GetRendererOutputSize(mRenderer.get(), &drawableWidth, &drawableHeight) == 0 && drawableWidth > 0 &&
+            drawableHeight > 0) {
+            mConfig.pixelWidth = drawableWidth;
+            mConfig.pixelHeight = drawableHeight;
+        }
+        if (windowWidth > 0 && windowHeight > 0) {
+            mEvents.setMouseScale(static_cast<float>(mConfig.pixelWidth) / static_cast<float>(windowWidth),
+                                  static_cast<float>(mConfig.pixelHeight) / static_cast<float>(windowHeight));
+        }
+    }
+#endif
+    mEvents.setSurfaceSize(mConfig.pixelWidth, mConfig.pixelHeight);
+    if (mWindow != nullptr) {
+#if !defined(__EMSCRIPTEN__)
+        // A page is read back by the browser, never through readFrame: a frame-sized copy on
+        // every frame would buy nothing there.
         setupRenderTarget();
+#endif
         keepLoadedModulesForLeakReports();
     }
     return true;
