@@ -4,16 +4,24 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <string>
 #include <typeinfo>
 
+#include "cards/GameCard.h"
 #include "common/SettingsManager.h"
+#include "engine/core/Array.h"
+#include "engine/graphics/Label.h"
+#include "engine/menus/MenuItem.h"
+#include "engine/menus/MenuItemToggle.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/GameScene.h"
 
 namespace {
 // The last few seconds of frames: enough to see the cost of one busy moment.
@@ -32,10 +40,99 @@ std::string className(const engine::Node* node) {
     return result;
 }
 
-void appendNumber(std::string& out, double value) {
+std::string number(double value) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f", value);
-    out += text;
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// The node's box on screen, in points from the top-left corner, as a page measures.
+std::string screenBox(const engine::Node* node) {
+    const engine::Size& size = node->getContentSize();
+    const engine::Point a = node->convertToWorldSpace(engine::Point(0, 0));
+    const engine::Point b = node->convertToWorldSpace(engine::Point(size.width, size.height));
+    const float height = engine::Director::getInstance()->getWinSize().height;
+    const float left = std::min(a.x, b.x);
+    const float top = height - std::max(a.y, b.y);
+    return "\"x\":" + number(left) + ",\"y\":" + number(top) + ",\"w\":" + number(std::abs(b.x - a.x)) +
+           ",\"h\":" + number(std::abs(b.y - a.y));
+}
+
+// The first text below the node, for telling menu entries apart.
+std::string firstText(const engine::Node* node) {
+    if (const auto* label = dynamic_cast<const engine::Label*>(node)) {
+        return label->getString();
+    }
+    for (const engine::Node* child : node->getChildren()) {
+        std::string text = firstText(child);
+        if (!text.empty()) {
+            return text;
+        }
+    }
+    return "";
+}
+
+bool contains(engine::Array* array, const engine::Ref* object) {
+    if (array == nullptr) {
+        return false;
+    }
+    for (std::size_t i = 0; i < array->count(); ++i) {
+        if (array->objectAtIndex(i) == object) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct Walk {
+    std::string items;
+    std::string cards;
+    engine::Array* taskList = nullptr;
+};
+
+void add(std::string& list, const std::string& entry) {
+    list += list.empty() ? "" : ",";
+    list += entry;
+}
+
+// Every menu entry and card on screen: what a player could see and tap.
+void walk(engine::Node* node, Walk& out) {
+    if (!node->isVisible()) {
+        return;
+    }
+    if (auto* item = dynamic_cast<engine::MenuItem*>(node)) {
+        const auto* toggle = dynamic_cast<const engine::MenuItemToggle*>(item);
+        add(out.items, "{\"kind\":" + quoted(className(item)) + ",\"text\":" + quoted(firstText(item)) +
+                           ",\"enabled\":" + (item->isEnabled() ? "true" : "false") +
+                           (toggle != nullptr ? ",\"selected\":" + std::to_string(toggle->getSelectedIndex()) : "") +
+                           "," + screenBox(item) + "}");
+    }
+    if (auto* card = dynamic_cast<GameCard*>(node)) {
+        add(out.cards, "{\"face\":" + quoted(card->getTop()) + ",\"task\":" +
+                           (contains(out.taskList, card) ? "true" : "false") +
+                           ",\"up\":" + (card->isTurnedUp() ? "true" : "false") +
+                           ",\"turning\":" + (card->isRotating() ? "true" : "false") + "," + screenBox(card) + "}");
+    }
+    for (engine::Node* child : node->getChildren()) {
+        walk(child, out);
+    }
 }
 }  // namespace
 
@@ -52,28 +149,45 @@ void frameDone(double milliseconds) {
 
 }  // namespace webtest
 
-// The answer stays valid until the next call.
+// JSON about the running game; the answer stays valid until the next call. The task row is
+// listed in its order, so a test can play the level as a player who remembered it would.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* card_recall_test_state() {
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = director->getRunningScene();
-    const engine::Node* layer = nullptr;
-    if (scene != nullptr && !scene->getChildren().empty()) {
-        layer = scene->getChildren().front();
+    engine::Node* layer = scene != nullptr && !scene->getChildren().empty() ? scene->getChildren().front() : nullptr;
+    auto* game = dynamic_cast<GameScene*>(layer);
+
+    Walk found;
+    std::string taskRow;
+    if (game != nullptr) {
+        found.taskList = game->getTaskList();
+        for (std::size_t i = 0; found.taskList != nullptr && i < found.taskList->count(); ++i) {
+            if (auto* card = dynamic_cast<GameCard*>(found.taskList->objectAtIndex(i))) {
+                add(taskRow, quoted(card->getTop()));
+            }
+        }
     }
-    std::string out = "{\"layer\":\"" + className(layer) + "\"";
+    if (scene != nullptr) {
+        walk(scene, found);
+    }
+
+    const engine::Size win = director->getWinSize();
+    std::string out = "{\"layer\":" + quoted(className(layer));
+    out += ",\"win\":{\"w\":" + number(win.width) + ",\"h\":" + number(win.height) + "}";
     out += ",\"drawnFrames\":" + std::to_string(director->getDrawnFrames());
-    out += ",\"paused\":" + std::string(director->isPaused() ? "true" : "false");
-    out += ",\"sound\":" + std::string(scene != nullptr && SettingsManager::prefsById(SettingsManager::kSoundSetting)
-                                           ? "true"
-                                           : "false");
+    out += std::string(",\"paused\":") + (director->isPaused() ? "true" : "false");
+    out += std::string(",\"sound\":") +
+           (scene != nullptr && SettingsManager::prefsById(SettingsManager::kSoundSetting) ? "true" : "false");
+    out += ",\"status\":" + (game != nullptr ? std::to_string(static_cast<int>(game->getGameStatus())) : "null");
+    out += ",\"taskRow\":[" + taskRow + "]";
+    out += ",\"items\":[" + found.items + "]";
+    out += ",\"cards\":[" + found.cards + "]";
     out += ",\"frameMs\":[";
     bool first = true;
     for (const double ms : gFrameTimes) {
-        if (!first) {
-            out += ',';
-        }
+        out += first ? "" : ",";
         first = false;
-        appendNumber(out, ms);
+        out += number(ms);
     }
     out += "]}";
     gAnswer = std::move(out);
