@@ -16,6 +16,7 @@
 #include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
+#include "engine/services/UserDefault.h"
 #include "engine/scene/RenderView.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/backend/Backend.h"
@@ -105,8 +106,12 @@ int main(int argc, char** argv) {
     engine::Director* director = engine::Director::getInstance();
     host.attachBanner(director);
 
+    // The window's loop ends when the game ends the director (the main menu's back key) or the
+    // window is closed; minimising and restoring reach the game as background and foreground.
     const int status = options.screenshotPath.empty() ? runWindow(director, *platform) : runScreenshot(director, options);
     director->purge();
+    // Every change of a setting is flushed at once; this keeps whatever else is pending.
+    engine::UserDefault::getInstance()->flush();
     // Platform textures must go before the platform that made them.
     director->setNotificationNode(nullptr);
     engine::AutoreleasePool::getInstance()->drain();
