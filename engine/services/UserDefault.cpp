@@ -1,14 +1,14 @@
 #include "engine/services/UserDefault.h"
 
 #include "engine/core/Identity.h"
+#include "engine/core/Log.h"
 
+#include "engine/services/AtomicFile.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
 #include "engine/backend/Backend.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -85,33 +85,6 @@ std::optional<std::string> unescape(std::string_view text) {
     return out;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-    }
-    return true;
-}
-
-std::string parentFolder(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-UserDefault::FlushListener& flushListener() {
-    static UserDefault::FlushListener* listener = new UserDefault::FlushListener();
-    return *listener;
-}
-
 bool pathExists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 || (errno != ENOENT && errno != ENOTDIR);
@@ -120,8 +93,6 @@ bool pathExists(const std::string& path) {
 }  // namespace
 
 UserDefault::UserDefault(std::string filePath) : mFilePath(std::move(filePath)) {}
-
-void UserDefault::setFlushListener(FlushListener listener) { flushListener() = std::move(listener); }
 
 UserDefault* UserDefault::getInstance() {
     // Never destroyed: the game flushes each change at once, and nothing is torn down at exit.
@@ -201,18 +172,41 @@ void UserDefault::load() {
         mEntries = std::move(*entries);
         return;
     }
-    mBlocked = !moveAside();
+    mBlocked = !moveAside(&mEntries);
 }
 
-bool UserDefault::moveAside() {
+bool UserDefault::moveAside(Entries* adopt) {
+    // Under the folder's lock, so that a store another copy of the game has just written in its
+    // place is never the one moved aside.
+    const AtomicFile::Lock lock = AtomicFile::lockFolderOf(mFilePath);
+    if (!lock) {
+        logf("the store %s cannot be read and its folder cannot be locked; it is left in place", mFilePath.c_str());
+        return false;
+    }
+    if (!pathExists(mFilePath)) {
+        return true;
+    }
+    if (const std::optional<std::string> bytes = FileUtils::getInstance()->getFileData(mFilePath)) {
+        if (std::optional<Entries> entries = parseStore(*bytes)) {
+            if (adopt != nullptr) {
+                *adopt = std::move(*entries);
+            }
+            return true;
+        }
+    }
     // The first free "<store>.corrupt-<n>": an older set-aside store is never replaced.
     for (int n = 1; n < 10000; ++n) {
         const std::string target = mFilePath + ".corrupt-" + std::to_string(n);
         if (pathExists(target)) {
             continue;
         }
-        return std::rename(mFilePath.c_str(), target.c_str()) == 0;
+        if (std::rename(mFilePath.c_str(), target.c_str()) != 0) {
+            break;
+        }
+        logf("the store %s could not be read; it was moved aside to %s", mFilePath.c_str(), target.c_str());
+        return true;
     }
+    logf("the store %s cannot be read and could not be moved aside; it is left in place", mFilePath.c_str());
     return false;
 }
 
@@ -253,34 +247,12 @@ bool UserDefault::flush() {
     if (mBlocked) {
         // An unreadable store that could not be moved aside the first time: try once more
         // before refusing to write over it.
-        if (pathExists(mFilePath) && !moveAside()) {
+        if (pathExists(mFilePath) && !moveAside(nullptr)) {
             return false;
         }
         mBlocked = false;
     }
-    // A fixed name: a temporary file left by a crash is simply truncated and reused.
-    const std::string temporary = mFilePath + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    const bool written = writeAll(fd, serializeStore(mEntries)) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), mFilePath.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    // Make the rename itself durable. Some file systems cannot sync a folder; the file is in
-    // place either way, so that is not a failure.
-    const int folder = ::open(parentFolder(mFilePath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
-    if (const FlushListener& listener = flushListener()) {
-        listener(mFilePath);
-    }
-    return true;
+    return AtomicFile::write(mFilePath, serializeStore(mEntries));
 }
 
 }  // namespace engine

@@ -1,15 +1,16 @@
 #pragma once
 // The player's persistent key-value store: strings and booleans kept in one text file in the
-// per-user folder. Changes live in memory until flush, which replaces the file atomically, so a
-// crash leaves either the old store or the new one, never a mixture. A store that cannot be read
-// is moved aside rather than overwritten, so nothing the player had is silently destroyed.
+// per-user folder. Changes live in memory until flush, which replaces the file through
+// AtomicFile, so neither a crash nor a second copy of the game flushing at the same moment
+// leaves anything but a whole store. A store that cannot be read is moved aside (with one log
+// line naming both files) rather than overwritten, so nothing the player had is silently
+// destroyed.
 //
 // File format (version 1): the line "<store header> 1" (the application's identity names the
 // header), then one line per entry, the escaped
 // key, a tab and the escaped value, then the line "end". Escapes: "\\" for a backslash and "\xHH"
 // (lower-case hex) for every byte below 0x20 and 0x7f, so tabs and newlines only ever separate.
 
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,12 +42,6 @@ public:
 
     const std::string& getFilePath() const { return mFilePath; }
 
-    // Called with the file's path after every flush that wrote it, for a host whose files live
-    // in memory until it copies them to lasting storage itself. One for the process; an empty
-    // function removes it.
-    using FlushListener = std::function<void(const std::string& filePath)>;
-    static void setFlushListener(FlushListener listener);
-
     // The pure reader and writer of the file format. parseStore refuses (nullopt) anything that
     // serializeStore could not have written, truncated files included.
     static std::optional<Entries> parseStore(std::string_view bytes);
@@ -54,7 +49,9 @@ public:
 
 private:
     void load();
-    bool moveAside();
+    // Sets an unreadable store aside, unless another writer has replaced it with a readable one
+    // meanwhile (whose entries then go to adopt, when given). False when it stays in the way.
+    bool moveAside(Entries* adopt);
 
     std::string mFilePath;
     Entries mEntries;

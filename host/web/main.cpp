@@ -12,11 +12,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "TapToStart.h"
-#include "WebHost.h"
+#include "HostServices.h"
 #include "WebStorage.h"
 #include "app/GameApplication.h"
 #include "engine/backend/Backend.h"
@@ -26,7 +27,7 @@
 #include "engine/scene/RenderView.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
-#include "engine/services/UserDefault.h"
+#include "engine/services/AtomicFile.h"
 #if defined(CARD_RECALL_WEB_TEST_HOOKS)
 #include "TestHooks.h"
 #endif
@@ -46,7 +47,7 @@ struct Page {
     // The application names itself to the engine first: the per-user folder comes from it.
     GameApplication application;
     std::unique_ptr<engine::backend::Platform> platform;
-    std::unique_ptr<WebHost> host;
+    std::unique_ptr<HostServices> host;
     std::unique_ptr<TapToStart> tapToStart;
     Phase phase = Phase::Waiting;
     bool tapped = false;
@@ -59,6 +60,10 @@ struct Page {
 Page* gPage = nullptr;
 
 // clang-format off
+// The page of further games sits beside the game's page, wherever that is served from.
+EM_JS(char*, card_recall_more_games_url, (), {
+    return stringToNewUTF8(new URL("more-games.html", document.baseURI).href);
+});
 EM_JS(void, card_recall_mark, (const char* name), {
     performance.mark(UTF8ToString(name));
 });
@@ -66,6 +71,13 @@ EM_JS(void, card_recall_reload, (), {
     location.reload();
 });
 // clang-format on
+
+std::string moreGamesUrl() {
+    char* url = card_recall_more_games_url();
+    std::string result = url != nullptr ? url : "";
+    std::free(url);
+    return result;
+}
 
 void launch(Page& page) {
     engine::backend::Platform& platform = *page.platform;
@@ -75,6 +87,7 @@ void launch(Page& page) {
     engine::RenderView::getInstance()->setFrameSize(static_cast<float>(platform.pixelWidth()),
                                                     static_cast<float>(platform.pixelHeight()));
     page.application.run();
+    page.host->attach(director);
     page.phase = Phase::Running;
     page.last = platform.monotonicSeconds();
 }
@@ -172,6 +185,10 @@ int main() {
     engine::backend::SurfaceConfig surface;
     surface.title = engine::identity().windowTitle;
     surface.contentScale = static_cast<float>(density);
+    // The window is the canvas in points; the surface is its pixels (the backend reads back
+    // what the canvas really got).
+    surface.windowWidth = static_cast<int>(cssWidth + 0.5);
+    surface.windowHeight = static_cast<int>(cssHeight + 0.5);
     surface.pixelWidth = static_cast<int>(cssWidth * density + 0.5);
     surface.pixelHeight = static_cast<int>(cssHeight * density + 0.5);
     if (!page.platform->openSurface(surface)) {
@@ -184,10 +201,16 @@ int main() {
     // The store's folder lives in the browser's storage, written back after every flush.
     const engine::Identity& identity = engine::identity();
     const std::string folder = page.platform->userDataFolder(identity.organisation, identity.application);
+    // The store and the leaderboard live there; each replaced file is written back at once.
     web::mountPersistentFolder(folder);
-    engine::UserDefault::setFlushListener([](const std::string&) { web::persistFolder(); });
+    engine::AtomicFile::setReplacedListener([](const std::string&) { web::persistFolder(); });
 
-    page.host = std::make_unique<WebHost>(*page.platform);
+    // The five host methods: no banner, the leaderboard in that folder, more games in a new tab.
+    HostServiceSettings settings;
+    settings.bannerHeight = 0.0f;
+    settings.moreGamesUrl = moreGamesUrl();
+    settings.closeHint = "Tap to close";
+    page.host = std::make_unique<HostServices>(*page.platform, settings, HostServices::defaultLeaderboardPath(*page.platform));
     page.host->registerMethods();
     page.tapToStart = std::make_unique<TapToStart>(*page.platform, kAssetsRoot);
 #if defined(CARD_RECALL_WEB_TEST_HOOKS)

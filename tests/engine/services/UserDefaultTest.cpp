@@ -4,11 +4,16 @@
 #include "engine/services/UserDefault.h"
 
 #include "engine/core/Identity.h"
+#include "engine/services/AtomicFile.h"
+#include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -81,7 +86,9 @@ TEST_F(UserDefaultTest, ValuesSurviveARestartThroughTheFile) {
     UserDefault second(mPath);
     EXPECT_FALSE(second.getBoolForKey("sound", true));
     EXPECT_EQ(second.getStringForKey("name"), "Ada");
-    EXPECT_FALSE(fs::exists(mPath + ".tmp"));
+    for (const auto& entry : fs::directory_iterator(mFolder)) {
+        EXPECT_EQ(entry.path().string(), mPath) << "no temporary file stays";
+    }
 }
 
 TEST_F(UserDefaultTest, AnyBytesInKeysAndValuesSurvive) {
@@ -150,27 +157,67 @@ TEST_F(UserDefaultTest, CrashBeforeTheRenameLeavesTheOldStore) {
     }
     // What a crash after writing the temporary file, before the rename, leaves behind: a
     // complete newer store, or half of one.
-    writeFile(mPath + ".tmp", UserDefault::serializeStore({{"sound", "true"}, {"new", "x"}}).substr(0, 25));
+    const std::string leftover = mPath + ".tmp-k3Xz9Q";
+    writeFile(leftover, UserDefault::serializeStore({{"sound", "true"}, {"new", "x"}}).substr(0, 25));
     {
         UserDefault second(mPath);
         EXPECT_EQ(second.getStringForKey("sound"), "false");
         EXPECT_EQ(second.getStringForKey("new", "none"), "none");
         second.setStringForKey("later", "y");
-        ASSERT_TRUE(second.flush()) << "a stale temporary file is replaced, not an obstacle";
+        ASSERT_TRUE(second.flush()) << "a stale temporary file is removed, not an obstacle";
     }
-    EXPECT_FALSE(fs::exists(mPath + ".tmp"));
+    EXPECT_FALSE(fs::exists(leftover));
     UserDefault third(mPath);
     EXPECT_EQ(third.getStringForKey("sound"), "false");
     EXPECT_EQ(third.getStringForKey("later"), "y");
+}
+
+TEST_F(UserDefaultTest, TwoCopiesOfTheGameFlushingAtOnceLeaveAWholeStore) {
+    constexpr int kCopies = 3;
+    constexpr int kFlushes = 50;
+    std::vector<pid_t> copies;
+    for (int copy = 0; copy < kCopies; ++copy) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            UserDefault store(mPath);
+            int failed = 0;
+            for (int i = 0; i < kFlushes; ++i) {
+                store.setBoolForKey("sound", i % 2 == 0);
+                // Stores of different lengths, so that one written over another shows.
+                store.setStringForKey("copy", std::string(static_cast<std::size_t>(1 + copy * 300 + i), 'c'));
+                failed += store.flush() ? 0 : 1;
+            }
+            _exit(failed);
+        }
+        copies.push_back(pid);
+    }
+    for (const pid_t pid : copies) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status)) << "a copy crashed";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "flushes that failed in one copy";
+    }
+    const auto entries = UserDefault::parseStore(readFile(mPath));
+    ASSERT_TRUE(entries.has_value()) << "the store is whole";
+    EXPECT_EQ(entries->at("sound"), "false") << "every copy's last flush had the sound off";
+    for (const auto& entry : fs::directory_iterator(mFolder)) {
+        EXPECT_EQ(entry.path().string(), mPath) << "nothing beside the store";
+    }
 }
 
 TEST_F(UserDefaultTest, CorruptStoreReadsEmptyIsMovedAsideIntactAndReplacedOnFlush) {
     const std::string garbage = std::string("demo-store 1\nsound\ttrue\n\x01\x02", 33);
     writeFile(mPath, garbage);
     writeFile(mPath + ".corrupt-1", "an older casualty");
+    std::vector<std::string> lines;
+    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
     {
         UserDefault store(mPath);
         EXPECT_EQ(store.getStringForKey("sound", "fb"), "fb");
+        ASSERT_EQ(lines.size(), 1u) << "one line says what happened to the store";
+        EXPECT_NE(lines[0].find(mPath + " "), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find(mPath + ".corrupt-2"), std::string::npos) << lines[0];
         EXPECT_FALSE(fs::exists(mPath)) << "moved out of the way before anything can overwrite it";
         EXPECT_EQ(readFile(mPath + ".corrupt-1"), "an older casualty") << "an earlier set-aside store is kept";
         EXPECT_EQ(readFile(mPath + ".corrupt-2"), garbage) << "the corrupt bytes are kept exactly";
@@ -181,6 +228,8 @@ TEST_F(UserDefaultTest, CorruptStoreReadsEmptyIsMovedAsideIntactAndReplacedOnFlu
     UserDefault restarted(mPath);
     EXPECT_EQ(restarted.getStringForKey("sound"), "true");
     EXPECT_EQ(readFile(mPath + ".corrupt-2"), garbage);
+    EXPECT_EQ(lines.size(), 1u) << "a readable store is read without a word";
+    engine::setLogSink({});
 }
 
 TEST_F(UserDefaultTest, UnreadableStoreIsMovedAsideToo) {
@@ -210,10 +259,10 @@ TEST_F(UserDefaultTest, MemoryOnlyStoreCannotFlush) {
     EXPECT_EQ(store.getStringForKey("k"), "v");
 }
 
-TEST_F(UserDefaultTest, FlushListenerHearsOfEveryWrittenStoreAndOnlyThose) {
+TEST_F(UserDefaultTest, EveryWrittenFlushReachesTheReplacedFilesListener) {
     // What the listener sees must already be on disk: a browser host copies it from there.
     std::vector<std::string> heard;
-    UserDefault::setFlushListener([&](const std::string& path) { heard.push_back(path + ": " + readFile(path)); });
+    engine::AtomicFile::setReplacedListener([&](const std::string& path) { heard.push_back(path + ": " + readFile(path)); });
     UserDefault store(mPath);
     store.setBoolForKey("sound", false);
     ASSERT_TRUE(store.flush());
@@ -223,7 +272,7 @@ TEST_F(UserDefaultTest, FlushListenerHearsOfEveryWrittenStoreAndOnlyThose) {
     EXPECT_FALSE(UserDefault("").flush());
     store.setBoolForKey("sound", true);
     ASSERT_TRUE(store.flush());
-    UserDefault::setFlushListener(nullptr);
+    engine::AtomicFile::setReplacedListener(nullptr);
     EXPECT_TRUE(store.flush());
 
     ASSERT_EQ(heard.size(), 2U);
