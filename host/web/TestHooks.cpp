@@ -22,6 +22,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/GameScene.h"
+#include "levels/Level.h"
 
 namespace {
 // The last few seconds of frames: enough to see the cost of one busy moment.
@@ -89,28 +90,35 @@ std::string firstText(const engine::Node* node) {
     return "";
 }
 
-bool contains(engine::Array* array, const engine::Ref* object) {
-    if (array == nullptr) {
-        return false;
-    }
-    for (std::size_t i = 0; i < array->count(); ++i) {
-        if (array->objectAtIndex(i) == object) {
-            return true;
-        }
-    }
-    return false;
-}
-
-struct Walk {
-    std::string items;
-    std::string cards;
-    engine::Array* taskList = nullptr;
-};
-
 void add(std::string& list, const std::string& entry) {
     list += list.empty() ? "" : ",";
     list += entry;
 }
+
+// A card's touch box is in world points already (its touch areas compare it with touches).
+std::string cardEntry(GameCard* card) {
+    const engine::Rect box = card->rect();
+    const float height = engine::Director::getInstance()->getWinSize().height;
+    return "{\"face\":" + quoted(card->getTop()) + ",\"up\":" + (card->isTurnedUp() ? "true" : "false") +
+           ",\"turning\":" + (card->isRotating() ? "true" : "false") + ",\"x\":" + number(box.origin.x) +
+           ",\"y\":" + number(height - box.origin.y - box.size.height) + ",\"w\":" + number(box.size.width) +
+           ",\"h\":" + number(box.size.height) + "}";
+}
+
+std::string cardList(engine::Array* cards) {
+    std::string list;
+    for (std::size_t i = 0; cards != nullptr && i < cards->count(); ++i) {
+        if (auto* card = dynamic_cast<GameCard*>(cards->objectAtIndex(i))) {
+            add(list, cardEntry(card));
+        }
+    }
+    return list;
+}
+
+struct Walk {
+    std::string items;
+};
+
 
 // Every menu entry and card on screen: what a player could see and tap.
 void walk(engine::Node* node, Walk& out) {
@@ -123,12 +131,6 @@ void walk(engine::Node* node, Walk& out) {
                            ",\"enabled\":" + (item->isEnabled() ? "true" : "false") +
                            (toggle != nullptr ? ",\"selected\":" + std::to_string(toggle->getSelectedIndex()) : "") +
                            "," + screenBox(item) + "}");
-    }
-    if (auto* card = dynamic_cast<GameCard*>(node)) {
-        add(out.cards, "{\"face\":" + quoted(card->getTop()) + ",\"task\":" +
-                           (contains(out.taskList, card) ? "true" : "false") +
-                           ",\"up\":" + (card->isTurnedUp() ? "true" : "false") +
-                           ",\"turning\":" + (card->isRotating() ? "true" : "false") + "," + screenBox(card) + "}");
     }
     for (engine::Node* child : node->getChildren()) {
         walk(child, out);
@@ -150,7 +152,8 @@ void frameDone(double milliseconds) {
 }  // namespace webtest
 
 // JSON about the running game; the answer stays valid until the next call. The task row is
-// listed in its order, so a test can play the level as a player who remembered it would.
+// listed in its order, so a test can play the level as a player who remembered it would; the
+// grid as the level holds it. Boxes are in points from the screen's top-left corner.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* card_recall_test_state() {
     engine::Director* director = engine::Director::getInstance();
     engine::Scene* scene = director->getRunningScene();
@@ -159,12 +162,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* card_recall_test_state() {
 
     Walk found;
     std::string taskRow;
+    std::string grid;
     if (game != nullptr) {
-        found.taskList = game->getTaskList();
-        for (std::size_t i = 0; found.taskList != nullptr && i < found.taskList->count(); ++i) {
-            if (auto* card = dynamic_cast<GameCard*>(found.taskList->objectAtIndex(i))) {
-                add(taskRow, quoted(card->getTop()));
-            }
+        taskRow = cardList(game->getTaskList());
+        if (Level* level = game->getLevel()) {
+            grid = cardList(level->getCards());
         }
     }
     if (scene != nullptr) {
@@ -181,7 +183,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* card_recall_test_state() {
     out += ",\"status\":" + (game != nullptr ? std::to_string(static_cast<int>(game->getGameStatus())) : "null");
     out += ",\"taskRow\":[" + taskRow + "]";
     out += ",\"items\":[" + found.items + "]";
-    out += ",\"cards\":[" + found.cards + "]";
+    out += ",\"grid\":[" + grid + "]";
     out += ",\"frameMs\":[";
     bool first = true;
     for (const double ms : gFrameTimes) {

@@ -8,7 +8,7 @@ EM_JS(void, card_recall_mount_storage, (const char* folderUtf8), {
     while (folder.length > 1 && folder.endsWith("/")) {
         folder = folder.slice(0, -1);
     }
-    var state = Module.cardRecallStorage = { ready: false, readable: false, writing: false, again: false, writes: 0 };
+    var state = Module.cardRecallStorage = { folder: folder, ready: false, readable: false, writing: false, again: false, writes: 0 };
     if (!folder) {
         state.ready = true;
         return;
