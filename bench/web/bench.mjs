@@ -50,6 +50,56 @@ async function loadOnce(browser, url) {
   return { ...times, layer: state.layer, errors: page.errors };
 }
 
+// The largest challenge level (0-based id 11, 5 x 6 cards and a task row of 8) from its
+// preview through the first touch, which turns the task row down and the whole grid up: the
+// page's own time per frame (the director's frame, drawing included) and the intervals between
+// animation frames, which show whether the browser kept up.
+async function largestLevelFrames(browser, url, { query = '', finish } = {}) {
+  const context = await browser.newContext(PHONE);
+  const page = await openPhonePage(context);
+  await page.goto(`${url}${query}`);
+  if (finish) await page.evaluate(() => { Module.cardRecallFinishFrames = true; });
+  await waitForMark(page, 'card-recall:tap-to-start');
+  await page.touchscreen.tap(195, 422);
+  let state = await waitForState(page, 'the main menu', (s) => s.layer === 'GameMenu' && s.items.some((i) => i.text === 'Challenge'));
+  await tapBox(page, state, state.items.find((i) => i.text === 'Challenge'));
+  await waitForState(page, 'level 1', (s) => s.layer === 'GameScene');
+  await page.evaluate(() => Module.ccall('card_recall_test_start_level', 'number', ['number'], [11]));
+  state = await waitForState(page, 'the largest level in preview', (s) => s.status === 0 && s.grid.length === 30);
+  await page.waitForTimeout(500);
+  const gpu = await page.evaluate(() => {
+    const gl = document.createElement('canvas').getContext('webgl');
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'no WebGL';
+  });
+  await page.evaluate(() => {
+    window.intervals = [];
+    window.recording = true;
+    let last = performance.now();
+    const frame = (now) => {
+      window.intervals.push(now - last);
+      last = now;
+      if (window.recording) requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+    Module.ccall('card_recall_test_clear_frames', null, [], []);
+  });
+  await page.touchscreen.tap(195, 12);
+  state = await waitForState(page, 'the grid face up', (s) => s.status === 2 && s.grid.every((c) => c.up && !c.turning));
+  const intervals = await page.evaluate(() => { window.recording = false; return window.intervals.slice(1); });
+  const pixels = await page.evaluate(() => `${Module.canvas.width} x ${Module.canvas.height}`);
+  await context.close();
+  return { gpu, pixels, frames: state.frameMs, intervals, errors: page.errors };
+}
+
+function reportFrames(label, result) {
+  const { frames, intervals } = result;
+  console.log(`  ${label}: ${frames.length} frames from the first touch until the grid is up; ` +
+    `page time per frame median ${ms(median(frames))}, 95th percentile ${ms(percentile(frames, 0.95))}, ` +
+    `worst ${ms(Math.max(...frames))} (goal under ${GOALS.frameMs} ms); ` +
+    `animation-frame interval median ${ms(median(intervals))}, worst ${ms(Math.max(...intervals))}`);
+}
+
 async function main() {
   const server = await servePage(pageFolder);
   const browser = await launchBrowser();
@@ -68,7 +118,19 @@ async function main() {
       `worst ${ms(Math.max(...total))} (goal under ${GOALS.firstMenuMs} ms)`);
     console.log(`  downloaded: ${first.bytes} bytes gzipped (goal under ${GOALS.downloadBytes} bytes); ` +
       `${first.files.join(', ')}`);
-    const errors = loads.flatMap((l) => l.errors);
+    // The page as it ships, then with every frame waited for until drawn, so that its time
+    // includes the rasteriser's work, as it ships and with the alternatives it offers.
+    const shipped = await largestLevelFrames(browser, server.url);
+    console.log(`  WebGL renderer: ${shipped.gpu}`);
+    reportFrames(`largest level as shipped (WebGL, ${shipped.pixels} pixels)`, shipped);
+    const readings = [shipped];
+    for (const [label, query] of [['as shipped', ''], ['every pixel of the screen (?density=device)', '?density=device'],
+      ['SDL\'s software renderer (?renderer=software)', '?renderer=software']]) {
+      const result = await largestLevelFrames(browser, server.url, { query, finish: true });
+      readings.push(result);
+      reportFrames(`largest level, ${label}, ${result.pixels} pixels, each frame waited for until drawn`, result);
+    }
+    const errors = [...loads, ...readings].flatMap((l) => l.errors);
     if (errors.length) console.log(`  page errors: ${errors.join(' | ')}`);
   } finally {
     await browser.close();

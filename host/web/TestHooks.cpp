@@ -142,6 +142,21 @@ namespace webtest {
 
 void install() { gFrameTimes.clear(); }
 
+// clang-format off
+EM_JS(void, card_recall_finish_frame, (), {
+    if (!Module.cardRecallFinishFrames) {
+        return;
+    }
+    var gl = Module.canvas.getContext("webgl2") || Module.canvas.getContext("webgl");
+    if (gl) {
+        var pixel = new Uint8Array(4);
+        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    }
+});
+// clang-format on
+
+void finishFrame() { card_recall_finish_frame(); }
+
 void frameDone(double milliseconds) {
     gFrameTimes.push_back(milliseconds);
     if (gFrameTimes.size() > kFramesKept) {
@@ -195,3 +210,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* card_recall_test_state() {
     gAnswer = std::move(out);
     return gAnswer.c_str();
 }
+
+// Starts the running game scene's challenge level of that 0-based id, in its preview, as the
+// level-complete dialog's "Next level" would; false when no game scene runs. Clears the frame
+// times, so what follows is measured on its own.
+extern "C" EMSCRIPTEN_KEEPALIVE int card_recall_test_start_level(unsigned id) {
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    auto* game = scene != nullptr && !scene->getChildren().empty() ? dynamic_cast<GameScene*>(scene->getChildren().front())
+                                                                   : nullptr;
+    if (game == nullptr) {
+        return 0;
+    }
+    game->setNextLevelId(id);
+    game->startLevel();
+    gFrameTimes.clear();
+    return 1;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void card_recall_test_clear_frames() { gFrameTimes.clear(); }

@@ -7,6 +7,10 @@ namespace webtest {
 
 // Makes the hooks ready; the host calls it once at start-up.
 void install();
+// Called at the end of each game frame's timed work: when the page has set
+// Module.cardRecallFinishFrames, waits until the canvas' drawing commands have run, so that a
+// frame's time includes the rasteriser's work (WebGL otherwise runs it later, elsewhere).
+void finishFrame();
 // The time one game frame took on the page's thread, in milliseconds.
 void frameDone(double milliseconds);
 

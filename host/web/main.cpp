@@ -37,9 +37,6 @@ namespace {
 constexpr const char* kAssetsRoot = "/assets";
 // A frame longer than this (a stalled tab, a debugger) counts as this long.
 constexpr double kLongestFrame = 0.25;
-// Screens denser than this are drawn at this density: more pixels cost frame time and look
-// no sharper at a phone's distance.
-constexpr double kDensiestScreen = 3.0;
 
 enum class Phase { Waiting, Running, Ended };
 
@@ -66,6 +63,11 @@ EM_JS(char*, card_recall_more_games_url, (), {
 });
 EM_JS(void, card_recall_mark, (const char* name), {
     performance.mark(UTF8ToString(name));
+});
+// Pixels per point the page chose (index.html): the screen's, or 1 where WebGL is drawn by a
+// software rasteriser, whose cost grows with every pixel.
+EM_JS(double, card_recall_pixels_per_point, (), {
+    return Module.cardRecallPixelsPerPoint || window.devicePixelRatio || 1;
 });
 EM_JS(void, card_recall_reload, (), {
     location.reload();
@@ -99,6 +101,7 @@ void runGameFrame(Page& page) {
     page.last = now;
     director->mainLoop(dt);
 #if defined(CARD_RECALL_WEB_TEST_HOOKS)
+    webtest::finishFrame();
     webtest::frameDone((page.platform->monotonicSeconds() - now) * 1000.0);
 #endif
     if (!page.firstGameFrameMarked && director->getDrawnFrames() > 0) {
@@ -179,14 +182,14 @@ int main() {
         cssWidth = 390.0;
         cssHeight = 844.0;
     }
-    const double density = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kDensiestScreen);
+    const double density = std::max(1.0, card_recall_pixels_per_point());
 
     page.platform = engine::backend::createSdlPlatform();
     engine::backend::SurfaceConfig surface;
     surface.title = engine::identity().windowTitle;
     surface.contentScale = static_cast<float>(density);
-    // The window is the canvas in points; the surface is its pixels (the backend reads back
-    // what the canvas really got).
+    // The window is the canvas in points; the surface is its pixels. The backend reads back
+    // what the canvas really got, and the director takes its density from there.
     surface.windowWidth = static_cast<int>(cssWidth + 0.5);
     surface.windowHeight = static_cast<int>(cssHeight + 0.5);
     surface.pixelWidth = static_cast<int>(cssWidth * density + 0.5);

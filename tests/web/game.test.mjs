@@ -59,10 +59,31 @@ async function setTabHidden(page, hidden) {
   }, hidden);
 }
 
-test('a phone plays level 1 by taps, and the sound setting and the score survive a reload', async () => {
+test('without a GPU the page draws one pixel a point, with one every pixel the screen has', async () => {
   const context = await browser.newContext(PHONE);
   const page = await openPhonePage(context);
   await page.goto(server.url);
+  await waitForMark(page, 'card-recall:tap-to-start');
+  const found = await page.evaluate(() => {
+    const gl = document.createElement('canvas').getContext('webgl');
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const c = document.getElementById('canvas');
+    return { renderer: String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)), pixels: [c.width, c.height] };
+  });
+  const software = /SwiftShader|llvmpipe|softpipe|software/i.test(found.renderer);
+  assert.deepEqual(found.pixels, software ? [390, 844] : [1170, 2532], found.renderer);
+  await page.touchscreen.tap(195, 422);
+  const state = await waitForState(page, 'the main menu', (s) => s.layer === 'GameMenu');
+  assert.deepEqual(state.win, { w: 390, h: 844 }, 'points stay points whatever the pixels');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('a phone plays level 1 by taps, and the sound setting and the score survive a reload', async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await openPhonePage(context);
+  // Every pixel of the screen, whatever draws them: the pictures must be sharp.
+  await page.goto(`${server.url}?density=device`);
   await waitForMark(page, 'card-recall:tap-to-start');
 
   const canvas = await page.evaluate(() => {

@@ -152,6 +152,7 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
         drawableHeight > 0) {
         mConfig.pixelWidth = drawableWidth;
         mConfig.pixelHeight = drawableHeight;
+        mConfig.contentScale = static_cast<float>(drawableWidth) / static_cast<float>(std::max(windowWidth, 1));
     }
 #endif
     mWindowed = {windowWidth, windowHeight, config.fullscreen && mWindow != nullptr};
@@ -179,8 +180,11 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
 SdlWindowPtr SdlPlatform::openWindow(const SurfaceConfig& config, int width, int height) {
     Uint32 flags = SDL_WINDOW_SHOWN;
 #if defined(__EMSCRIPTEN__)
-    // The window is the canvas, sized in points; this backs it with the screen's pixels.
-    flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    // The window is the canvas, sized in points; this backs it with the screen's pixels
+    // (SDL takes the browser's ratio: only "the screen's" or "one a point" can be asked for).
+    if (config.contentScale > 1.0f) {
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    }
 #endif
     if (config.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
