@@ -199,6 +199,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* card_recall_test_state() {
     out += ",\"taskRow\":[" + taskRow + "]";
     out += ",\"items\":[" + found.items + "]";
     out += ",\"grid\":[" + grid + "]";
+    // What the host shows above every scene (its leaderboard), by class, while it is visible.
+    std::string overlays;
+    if (const engine::Node* top = director->getNotificationNode(); top != nullptr && top->isVisible()) {
+        for (const engine::Node* child : top->getChildren()) {
+            if (child->isVisible()) {
+                add(overlays, quoted(className(child)));
+            }
+        }
+    }
+    out += ",\"overlays\":[" + overlays + "]";
     out += ",\"frameMs\":[";
     bool first = true;
     for (const double ms : gFrameTimes) {

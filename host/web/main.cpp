@@ -49,6 +49,8 @@ struct Page {
     Phase phase = Phase::Waiting;
     bool tapped = false;
     bool hidden = false;
+    // The page's performance marks, each set once: what the benchmark and the test wait for.
+    bool tapFrameMarked = false;
     bool firstGameFrameMarked = false;
     double last = 0.0;
 };
@@ -109,7 +111,8 @@ void runGameFrame(Page& page) {
         card_recall_mark("card-recall:first-game-frame");
     }
     if (director->isEnded()) {
-        // A page cannot close its tab: it offers a fresh start instead, which is a reload.
+        // A page cannot close its tab: it falls silent and offers a fresh start, a reload.
+        page.platform->stopMusic();
         page.phase = Phase::Ended;
         page.tapped = false;
         page.tapToStart->setMessage("Tap to play again");
@@ -136,9 +139,9 @@ void frame(void* data) {
                 runGameFrame(page);
                 return;
             }
-            const bool first = !page.firstGameFrameMarked && page.phase == Phase::Waiting;
             page.tapToStart->draw();
-            if (first) {
+            if (!page.tapFrameMarked) {
+                page.tapFrameMarked = true;
                 card_recall_mark("card-recall:tap-to-start");
             }
             return;

@@ -147,6 +147,11 @@ test('a phone plays level 1 by taps, and the sound setting and the score survive
   assert.equal(soundToggle(state).selected, offLook, 'and the toggle shows it');
   const board = await page.evaluate(() => FS.readFile(`${Module.cardRecallStorage.folder}/Leaderboard.scores`, { encoding: 'utf8' }));
   assert.match(board, /^card-recall-leaderboard 1\nlast \d+\n\d+ [1-9]\d* \d+\n/, 'the level\'s score survived too');
+  await tapBox(page, state, entry(state, 'High scores'));
+  await waitForState(page, 'the leaderboard', (s) => s.overlays.includes('LeaderboardOverlay'));
+  await canvasPicture(page, join(shots, '6-high-scores.png'));
+  await page.touchscreen.tap(195, 422);
+  await waitForState(page, 'the leaderboard closed', (s) => !s.overlays.includes('LeaderboardOverlay'));
   assert.deepEqual(page.errors, []);
   await context.close();
 });
@@ -170,7 +175,7 @@ test('hiding the tab pauses a level at once, and showing it again keeps the paus
   await context.close();
 });
 
-test('on a wide screen the portrait game is centred and the mouse and Escape play it', async () => {
+test('on a wide screen the portrait game is centred, and the mouse and Escape play it', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   const page = await openPhonePage(context);
   await page.goto(server.url);
@@ -189,6 +194,12 @@ test('on a wide screen the portrait game is centred and the mouse and Escape pla
   await waitForState(page, 'level 1', (s) => s.layer === 'GameScene');
   await page.keyboard.press('Escape');
   await waitForState(page, 'the main menu again', (s) => s.layer === 'GameMenu');
+  // The main menu's back key ends the game; a page cannot close its tab, so a click starts
+  // afresh.
+  await page.keyboard.press('Escape');
+  await waitForState(page, 'the game ended', (s) => s.layer === '');
+  await Promise.all([page.waitForEvent('load'), page.mouse.click(640, 360)]);
+  await waitForMark(page, 'card-recall:tap-to-start');
   assert.deepEqual(page.errors, []);
   await context.close();
 });
