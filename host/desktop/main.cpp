@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
     }
     director->purge();
     // Every change of a setting is flushed at once; this keeps whatever else is pending.
-    engine::UserDefault::getInstance()->flush();
+    // A store that cannot be written has already said so; the exit status is the game's.
+    static_cast<void>(engine::UserDefault::getInstance()->flush());
     // Platform textures must go before the platform that made them.
     host.reset();
     engine::AutoreleasePool::getInstance()->drain();

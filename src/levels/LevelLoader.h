@@ -28,9 +28,9 @@ public:
 
     // A new level with this id, filled from the file at path (relative to the assets root).
     // False when the file cannot be read or is not well-formed; the level is kept either way.
-    bool parseXMLFile(unsigned id, const char* path);
+    [[nodiscard]] bool parseXMLFile(unsigned id, const char* path);
     // The same from a document in memory.
-    bool parseXMLData(unsigned id, const char* data, std::size_t size);
+    [[nodiscard]] bool parseXMLData(unsigned id, const char* data, std::size_t size);
 
     // Not retained: the level belongs to whoever receives it from parse.
     virtual Level* getLevel();
@@ -50,7 +50,7 @@ protected:
     LevelLoader() = default;
 
 private:
-    bool parseBuffer(const char* data, std::size_t size);
+    [[nodiscard]] bool parseBuffer(const char* data, std::size_t size);
 
-    Level* mLevel = nullptr;
+    Level* mLevel = nullptr;  // not retained: autoreleased, the caller keeps what it needs
 };

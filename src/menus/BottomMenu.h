@@ -30,6 +30,7 @@ public:
     // The music and the toggle follow the stored setting.
     virtual void update();
 
+    // Plain accesses; the setters do not retain.
     virtual MenuItemToggle* getSoundMenuItem();
     virtual void setSoundMenuItem(MenuItemToggle* toggle);
     virtual engine::Menu* getBottomMenu();

@@ -35,6 +35,7 @@ public:
     void activateDelegates() override;
     void deactivateDelegates() override;
     virtual BottomMenu* getBottomMenu();
+    // Retains the new strip and gives up the old one.
     virtual void setBottomMenu(BottomMenu* bottomMenu);
     bool init() override;
     void keyBackClicked() override;
@@ -56,6 +57,6 @@ protected:
     GameMenu() = default;
 
 private:
-    engine::Menu* mMenu = nullptr;         // not retained: a child of the layer
-    BottomMenu* mBottomMenu = nullptr;     // retained from set-up until the clean-up
+    engine::Menu* mMenu = nullptr;      // not retained: owned by this layer as its child
+    BottomMenu* mBottomMenu = nullptr;  // retained from set-up until the clean-up
 };

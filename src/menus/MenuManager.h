@@ -57,7 +57,7 @@ public:
     // The backdrop's toggle shows the stored sound setting, and the music follows it.
     static void updateBottomMenu();
 
-    // The translucent full-screen backdrop shown under every menu (tests and the host look at it).
+    // The translucent full-screen backdrop shown under every menu.
     static Rectangle* backdrop();
     // Not retained: the layer of the scene that took the menus over last; may be null.
     static SceneDelegate* sceneDelegate();

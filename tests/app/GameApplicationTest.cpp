@@ -7,6 +7,7 @@
 #include "common/SettingsManager.h"
 #include "common/SoundManager.h"
 #include "engine/core/Array.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HostBridge.h"
 #include "engine/services/Platform.h"
@@ -49,6 +50,7 @@ TEST(GameApplication, LaunchSetsUpTheDirectorAndTheServicesAndRunsAFirstScene) {
     }
     EXPECT_EQ(MenuManager::sceneDelegate(), mainMenu);
     director->purge();
+    engine::AutoreleasePool::getInstance()->drain();
 }
 
 TEST(GameApplication, BackgroundStopsTheClockAndForegroundStartsItAgain) {
@@ -64,6 +66,7 @@ TEST(GameApplication, BackgroundStopsTheClockAndForegroundStartsItAgain) {
     EXPECT_FALSE(director->isPaused());
     EXPECT_TRUE(director->isAnimating());
     director->purge();
+    engine::AutoreleasePool::getInstance()->drain();
 }
 
 TEST(GameApplication, TheBackKeyOnTheFirstScreenEndsTheApplication) {
@@ -103,6 +106,7 @@ TEST(GameApplication, TheMusicPausesInTheBackgroundAndResumesWhereItWas) {
     EXPECT_TRUE(platform.isMusicPlaying());
     EXPECT_EQ(platform.musicStarts(), 1) << "resumed, not started again";
     Director::getInstance()->purge();
+    engine::AutoreleasePool::getInstance()->drain();
 }
 
 TEST(GameApplication, WithSoundSwitchedOffTheMusicStaysSilentAfterTheBackground) {
@@ -114,6 +118,7 @@ TEST(GameApplication, WithSoundSwitchedOffTheMusicStaysSilentAfterTheBackground)
     background(false);
     EXPECT_FALSE(platform.isMusicPlaying());
     Director::getInstance()->purge();
+    engine::AutoreleasePool::getInstance()->drain();
 }
 
 TEST(GameApplication, ServicesStartInTheirOrderEachSeeingTheOnesBefore) {
@@ -137,6 +142,7 @@ TEST(GameApplication, ServicesStartInTheirOrderEachSeeingTheOnesBefore) {
     EXPECT_TRUE(stageAfter) << "the stage catalogue comes last";
     engine::HostBridge::clearStaticMethods();
     Director::getInstance()->purge();
+    engine::AutoreleasePool::getInstance()->drain();
 }
 
 namespace {
@@ -147,7 +153,10 @@ protected:
         engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
         app.run();
     }
-    void TearDown() override { Director::getInstance()->purge(); }
+    void TearDown() override {
+        Director::getInstance()->purge();
+        engine::AutoreleasePool::getInstance()->drain();
+    }
     // A challenge game scene running in place of the main menu.
     GameScene* startChallenge() {
         Director* director = Director::getInstance();

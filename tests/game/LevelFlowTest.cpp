@@ -23,6 +23,7 @@
 #include "menus/GameMenu.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "menus/MenuScene.h"
 #include "support/game/GameFixture.h"
 
 namespace {
@@ -70,6 +71,8 @@ TEST_F(LevelFlowTest, FiveSecondsRunDownOneByOneToTheGameOverDialog) {
     advance(1.0);
     EXPECT_EQ(clock(scene), "Time 0 : 00");
     EXPECT_EQ(MenuContainer::all(), Menus{3}) << "the game-over dialog comes with 0 : 00";
+    EXPECT_EQ(scene->getChildByTag(GameScene::kMenuLayer)->getChildByTag(1), MenuManager::menuById(3))
+        << "over this scene";
     EXPECT_FALSE(scene->getActive());
     advance(5.0);
     EXPECT_EQ(clock(scene), "Time 0 : 00") << "the dialog holds the clock";
@@ -280,6 +283,7 @@ TEST_F(LevelFlowTest, TheBackKeyInTheFrameOfTheTimeOutShowsNoDialogOverTheMainMe
     engine::Director::getInstance()->mainLoop(0.2);  // the tick falls due in this frame
     ASSERT_NE(dynamic_cast<GameMenu*>(runningLayer()), nullptr);
     EXPECT_TRUE(MenuContainer::isEmpty());
+    EXPECT_EQ(MenuManager::menuById(3)->getParent(), nullptr) << "no game-over dialog anywhere";
     EXPECT_EQ(timesPlayed("mfx/pressbutton.mp3"), 1);
 }
 
@@ -292,6 +296,7 @@ TEST_F(LevelFlowTest, TheMainMenuEntryInTheFrameTheWaitEndsShowsNoDialogOverTheM
     engine::Director::getInstance()->mainLoop(0.2);
     ASSERT_NE(dynamic_cast<GameMenu*>(runningLayer()), nullptr);
     EXPECT_TRUE(MenuContainer::isEmpty());
+    EXPECT_EQ(MenuManager::menuById(3)->getParent(), nullptr) << "no game-over dialog anywhere";
 }
 
 TEST_F(LevelFlowTest, LeavingGivesUpTheLevelTheRowAndTheGameType) {

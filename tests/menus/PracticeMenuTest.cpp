@@ -33,11 +33,13 @@ TEST_F(PracticeMenuTest, ADifficultyOverTheMainMenuStartsANewPracticeGame) {
     for (int entry = 0; entry < 3; ++entry) {
         SCOPED_TRACE(entry);
         GameMenu* menu = GameMenu::create();
+        menu->retain();  // to look at it once it is replaced
         runLayer(menu);
         showChooser();
         tapNode(chooser()->getMenu()->getChildByTag(entry));
         EXPECT_TRUE(MenuContainer::isEmpty());
         EXPECT_TRUE(menu->getMenu()->isEnabled()) << "hidden first, so the main menu was switched on";
+        menu->release();
         auto* game = dynamic_cast<GameScene*>(runningLayer());
         ASSERT_NE(game, nullptr);
         EXPECT_EQ(game->getGameType()->getModeType(), ModePractice);

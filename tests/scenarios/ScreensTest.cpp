@@ -66,7 +66,8 @@ TEST_F(Screens, EveryScreenOfAChallengeAndOfTheMenus) {
             break;
         }
     }
-    advance(0.3, 1.0 / 60.0);
+    // Early in the burst, while its sparks are bright (they fade to nothing as they age).
+    advance(0.35, 1.0 / 60.0);
     shoot("level-play-found");
 
     tap(engine::Point(screen.width - 5.0f, screen.height - 5.0f));
