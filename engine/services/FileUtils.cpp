@@ -7,10 +7,55 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Whether path is root or below it, compared by whole components ("/a/bc" is not below "/a/b").
+bool isWithin(const fs::path& path, const fs::path& root) {
+    auto inPath = path.begin();
+    for (const fs::path& part : root) {
+        if (part.empty()) {
+            continue;  // the empty last element of a root that ends in a separator
+        }
+        if (inPath == path.end() || *inPath != part) {
+            return false;
+        }
+        ++inPath;
+    }
+    return true;
+}
+
+// path with every link on the way followed; the part that does not exist is appended as it is
+// named. Nothing when that part starts with a link (one that leads nowhere, or round in a
+// loop): where it would lead when opened cannot be known now.
+std::optional<fs::path> resolveLinks(const fs::path& path) {
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    if (error) {
+        return std::nullopt;
+    }
+    // The existing part has no links left, so only its last element, the one followed by the
+    // missing rest, can be a link that resolving could not follow.
+    for (fs::path existing = resolved; !existing.empty(); existing = existing.parent_path()) {
+        struct stat info {};
+        if (::lstat(existing.c_str(), &info) == 0) {
+            return S_ISLNK(info.st_mode) ? std::nullopt : std::optional<fs::path>(resolved);
+        }
+        if (existing == existing.parent_path()) {
+            break;
+        }
+    }
+    return resolved;
+}
+
+}  // namespace
 
 FileUtils* FileUtils::getInstance() {
     // Never destroyed: files may still be read from other singletons' destructors at exit.
@@ -75,10 +120,15 @@ std::string FileUtils::fullPathForFilename(const std::string& relative) const {
     if (root.empty() || !isSafeRelativePath(relative)) {
         return {};
     }
-    if (root.back() == '/') {
-        return root + relative;
+    const std::string named = root.back() == '/' ? root + relative : root + "/" + relative;
+    // By name the path is inside the root; a link on the way could still lead out of it, so
+    // the decision is taken on where the path really leads, and that is what is handed out.
+    const std::optional<fs::path> resolvedRoot = resolveLinks(root);
+    const std::optional<fs::path> resolved = resolveLinks(named);
+    if (!resolvedRoot || !resolved || !isWithin(*resolved, *resolvedRoot)) {
+        return {};
     }
-    return root + "/" + relative;
+    return resolved->string();
 }
 
 bool FileUtils::isFileExist(const std::string& fullPath) const {
@@ -88,6 +138,10 @@ bool FileUtils::isFileExist(const std::string& fullPath) const {
 }
 
 std::optional<std::string> FileUtils::getFileData(const std::string& fullPath) const {
+    return getFileData(fullPath, std::numeric_limits<std::size_t>::max());
+}
+
+std::optional<std::string> FileUtils::getFileData(const std::string& fullPath, std::size_t maxBytes) const {
     if (fullPath.empty() || fullPath.find('\0') != std::string::npos) {
         return std::nullopt;
     }
@@ -99,13 +153,16 @@ std::optional<std::string> FileUtils::getFileData(const std::string& fullPath) c
     }
     std::optional<std::string> data;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && static_cast<std::uintmax_t>(info.st_size) <= maxBytes) {
         std::string bytes;
         bytes.reserve(static_cast<std::size_t>(info.st_size));
         char buffer[64 * 1024];
         for (;;) {
             const ssize_t count = ::read(fd, buffer, sizeof buffer);
             if (count > 0) {
+                if (static_cast<std::size_t>(count) > maxBytes - bytes.size()) {
+                    break;  // grew past the limit while being read
+                }
                 bytes.append(buffer, static_cast<std::size_t>(count));
             } else if (count == 0) {
                 data = std::move(bytes);

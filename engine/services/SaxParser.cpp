@@ -63,13 +63,23 @@ void onCharacters(void* ctx, const xmlChar* text, int len) {
     }
 }
 
+// libxml2 calls this on "<!DOCTYPE name ...", before it reads any declaration inside: the parse
+// stops there, so no entity is ever declared and none can be expanded (re-reading one internal
+// entity at every reference made a 775 KB document take seconds).
+void onDocumentType(void* ctx, const xmlChar* /*name*/, const xmlChar* /*externalId*/, const xmlChar* /*systemId*/) {
+    if (SaxParser* parser = parserOf(ctx)) {
+        parser->refuseDocument();
+    }
+    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+}
+
 // A SAX1 handler (initialized is not XML_SAX2_MAGIC), which gives attributes as NUL-terminated
-// name / value pairs. The document and DTD callbacks are libxml2's own, so that internal entities
-// are declared, checked and limited as usual; no external subset is ever loaded.
+// name / value pairs. The document callbacks are libxml2's own; a document type declaration
+// ends the parse, and no external subset is ever loaded.
 xmlSAXHandler makeHandler() {
     xmlSAXHandler handler;
     std::memset(&handler, 0, sizeof handler);
-    handler.internalSubset = xmlSAX2InternalSubset;
+    handler.internalSubset = onDocumentType;
     handler.isStandalone = xmlSAX2IsStandalone;
     handler.hasInternalSubset = xmlSAX2HasInternalSubset;
     handler.hasExternalSubset = xmlSAX2HasExternalSubset;
@@ -155,6 +165,7 @@ bool SaxParser::parse(const char* data, std::size_t size) {
     const xmlSAXHandler handler = makeHandler();
     std::memcpy(context->sax, &handler, sizeof handler);
     context->_private = this;
+    mRefused = false;
 
     // Never XML_PARSE_NOENT (it would expand entities, external ones included), never
     // XML_PARSE_HUGE (it lifts the limits that stop entity bombs), no DTD loading.
@@ -166,11 +177,13 @@ bool SaxParser::parse(const char* data, std::size_t size) {
         xmlFreeDoc(document);
     }
     const bool wellFormed = context->wellFormed != 0 && context->errNo == XML_ERR_OK;
-    return wellFormed;
+    return wellFormed && !mRefused;
 }
 
+void SaxParser::refuseDocument() { mRefused = true; }
+
 void SaxParser::deliverStart(const char* name, const char** atts) {
-    if (mDelegator == nullptr) {
+    if (mDelegator == nullptr || mRefused) {
         return;
     }
     bool escaped = false;

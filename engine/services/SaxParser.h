@@ -2,7 +2,9 @@
 // A thin front end over libxml2's SAX interface, used to read the level files: start tags with
 // their attributes, end tags and character data go to a delegate as the document is read, and
 // no tree is built. Input is always decoded with the encoding given to init, whatever the
-// document declares. The network, external entities and DTD loading are off, and libxml2's own
+// document declares. A document type declaration is refused (parse returns false at once, before
+// any element): no data file needs one, and without it no entity can be declared, so none can be
+// expanded or loaded from elsewhere. The network and DTD loading are off too, and libxml2's own
 // error printing is silenced: a document that is not well-formed just makes parse return false.
 //
 // The delegate interface is declared here too: it exists only to be handed to this parser.
@@ -35,17 +37,20 @@ public:
     // read, or as below.
     [[nodiscard]] bool parse(const std::string& fullPath);
     // False when the document is not well-formed (after delivering the events before the fault),
-    // when init did not succeed, or when it is larger than libxml2 can take in one piece (2 GiB).
+    // when it has a document type declaration, when init did not succeed, or when it is larger
+    // than libxml2 can take in one piece (2 GiB).
     [[nodiscard]] bool parse(const char* data, std::size_t size);
 
     // libxml2 calls these; they are public only so that its C callbacks can reach them.
     void deliverStart(const char* name, const char** atts);
     void deliverEnd(const char* name);
     void deliverText(const char* s, int len);
+    void refuseDocument();
 
 private:
     std::string mEncoding;
     SaxDelegator* mDelegator = nullptr;  // not retained: owned by the caller for the parse
+    bool mRefused = false;
 };
 
 }  // namespace engine

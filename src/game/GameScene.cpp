@@ -146,12 +146,14 @@ void GameScene::activateDelegates() {
     }
     setActive(true);
     engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+    engine::Director::getInstance()->getKeyboardNavigator()->addDelegate(this);
     resumeSchedulerAndActions();
 }
 
 void GameScene::deactivateDelegates() {
     setActive(false);
     engine::Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
+    engine::Director::getInstance()->getKeyboardNavigator()->removeDelegate(this);
     pauseSchedulerAndActions();
 }
 
@@ -263,6 +265,17 @@ void GameScene::touchEnded(engine::Touch* touch) {
     Scene::touchEnded(touch);
 }
 
+bool GameScene::keyPressed(engine::backend::Key key) {
+    if (mLeaving || !mActive || mGameStatus != StatusPreview) {
+        return false;
+    }
+    // As a touch on empty space would: down starts, up turns the rows.
+    mGameStatus = StatusStarting;
+    mCurrentArea = nullptr;
+    startGame();
+    return key == engine::backend::Key::Activate;
+}
+
 void GameScene::keyBackClicked() {
     if (mLeaving) {
         return;
@@ -308,6 +321,7 @@ void GameScene::releaseBoard() {
 
 void GameScene::cleanup() {
     mLeaving = true;  // nothing that is still queued may act on a scene that has ended
+    engine::Director::getInstance()->getKeyboardNavigator()->removeDelegate(this);
     PairResult::reset();
     clearChildByTag(kBackgroundLayer);
     if (mLevel != nullptr) {

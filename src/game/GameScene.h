@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "common/GameEnums.h"
+#include "engine/scene/KeyboardNavigator.h"
 #include "game/Scene.h"
 
 namespace engine {
@@ -28,7 +29,7 @@ class GameType;
 class Level;
 class TiledSpriteButton;
 
-class GameScene : public Scene {
+class GameScene : public Scene, public engine::KeyboardDelegate {
 public:
     // Tags (and z-orders) of the child layers.
     static constexpr int kBackgroundLayer = 0;
@@ -87,6 +88,9 @@ public:
     void touchEnded(engine::Touch* touch) override;
     // Switching on happens when the layer enters the stage.
     void registerWithTouchDispatcher() override;
+    // Playing by keys: in the preview, the first key is the touch that starts play (Enter or
+    // Space is used up by it; an arrow goes on to show the highlight).
+    bool keyPressed(engine::backend::Key key) override;
 
     // Adds the node to the child layer of that tag (z-order 0, no tag of its own).
     void addChildByTag(int tag, engine::Node* node);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "engine/core/Array.h"
 #include "engine/services/FileUtils.h"
 #include "levels/Level.h"
 #include "levels/Stage.h"
@@ -31,7 +32,7 @@ LevelLoader* LevelLoader::create() {
 bool LevelLoader::parseXMLFile(unsigned id, const char* path) {
     mLevel = Level::create(id);
     const std::string fullPath = engine::FileUtils::getInstance()->fullPathForFilename(path != nullptr ? path : "");
-    const std::optional<std::string> data = engine::FileUtils::getInstance()->getFileData(fullPath);
+    const std::optional<std::string> data = engine::FileUtils::getInstance()->getFileData(fullPath, kMaxFileBytes);
     if (!data) {
         return false;
     }
@@ -44,12 +45,21 @@ bool LevelLoader::parseXMLData(unsigned id, const char* data, std::size_t size) 
 }
 
 bool LevelLoader::parseBuffer(const char* data, std::size_t size) {
+    if (size > kMaxFileBytes) {
+        return false;
+    }
     engine::SaxParser parser;
     if (!parser.init(kEncoding)) {
         return false;
     }
     parser.setDelegator(this);
-    return parser.parse(data != nullptr ? data : "", data != nullptr ? size : 0);
+    mOverLimit = false;
+    const bool parsed = parser.parse(data != nullptr ? data : "", data != nullptr ? size : 0);
+    if (mOverLimit) {
+        mLevel = Level::create(mLevel->getId());  // as if the file could not be read at all
+        return false;
+    }
+    return parsed;
 }
 
 Level* LevelLoader::getLevel() { return mLevel; }
@@ -57,7 +67,7 @@ Level* LevelLoader::getLevel() { return mLevel; }
 void LevelLoader::setLevel(Level* level) { mLevel = level; }
 
 void LevelLoader::startElement(void* /*ctx*/, const char* name, const char** atts) {
-    if (name == nullptr || mLevel == nullptr) {
+    if (name == nullptr || mLevel == nullptr || mOverLimit) {
         return;
     }
     Attributes attributes;
@@ -80,6 +90,10 @@ void LevelLoader::startElement(void* /*ctx*/, const char* name, const char** att
         mLevel->setBack(valueForKey("back", &attributes));
         mLevel->setDifficulty(toNumber(valueForKey("difficulty", &attributes)));
     } else if (element == "line") {
+        if (mLevel->getTopList() != nullptr && mLevel->getTopList()->count() >= kMaxFaces) {
+            mOverLimit = true;
+            return;
+        }
         mLevel->addTop(valueForKey("face", &attributes));
     }
 }

@@ -4,6 +4,10 @@
 // and in any order, fills the level: "level" sets its numbers and back picture, "line" adds a
 // face. Nothing else in the document matters, and no failure reaches the caller: a missing or
 // broken file gives a level in its initial or partial state.
+//
+// A level file has limits far above any real level (the shipped ones are under 1 KB with at most
+// 20 faces); a file past one is treated like an unreadable file, so a hostile one can neither
+// stall the loader nor fill memory. A document type declaration is refused by the parser.
 
 #include <cstddef>
 #include <cstdint>
@@ -21,13 +25,21 @@ public:
     // The attributes of one start tag, by name.
     using Attributes = std::map<std::string, std::string>;
 
+    // The largest level file read. libxml2's check for repeated attributes is quadratic in
+    // their number: at this size one tag takes at most tens of milliseconds.
+    static constexpr std::size_t kMaxFileBytes = 32 * 1024;
+    // The most faces a level may name. Building the board shuffles the whole face list once per
+    // card, so the cost of a level grows with faces times cells.
+    static constexpr std::size_t kMaxFaces = 1024;
+
     // The level of that mode and number, autoreleased: the caller retains it. Any mode other
     // than ModeChallenge counts as practice.
     static Level* parse(ModeType mode, unsigned id);
     static LevelLoader* create();
 
     // A new level with this id, filled from the file at path (relative to the assets root).
-    // False when the file cannot be read or is not well-formed; the level is kept either way.
+    // False when the file cannot be read, is not well-formed or is past a limit; the level is
+    // kept either way (in its initial state when the file was unreadable or past a limit).
     [[nodiscard]] bool parseXMLFile(unsigned id, const char* path);
     // The same from a document in memory.
     [[nodiscard]] bool parseXMLData(unsigned id, const char* data, std::size_t size);
@@ -53,4 +65,6 @@ private:
     [[nodiscard]] bool parseBuffer(const char* data, std::size_t size);
 
     Level* mLevel = nullptr;  // not retained: autoreleased, the caller keeps what it needs
+    // Set when the document names more than kMaxFaces faces.
+    bool mOverLimit = false;
 };

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -215,4 +217,64 @@ TEST_F(LevelLoaderTest, AttributeListsEndAtTheFirstEmptyName) {
     EXPECT_EQ(faces(loader->getLevel()), (std::vector<std::string>{"first.png", ""}));
     EXPECT_STREQ(LevelLoader::valueForKey("face", nullptr), "");
     loader->getLevel()->reset();
+}
+
+namespace {
+
+// A level with `faces` lines, padded with a comment to exactly `bytes` bytes when asked.
+std::string levelDocument(std::size_t faces, std::size_t bytes = 0) {
+    std::string xml = R"(<level time="60" timeup="3" cols="4" rows="5" size="64" back="back.png" difficulty="6">)";
+    for (std::size_t i = 0; i < faces; ++i) {
+        xml += "<line face=\"f" + std::to_string(i) + ".png\"/>";
+    }
+    const std::string end = "</level>";
+    if (bytes > xml.size() + end.size() + 7) {
+        xml += "<!--" + std::string(bytes - xml.size() - end.size() - 7, '-' + 1) + "-->";
+    }
+    return xml + end;
+}
+
+}  // namespace
+
+TEST_F(LevelLoaderTest, FilesPastTheLimitsReadAsUnreadable) {
+    struct Case {
+        std::string what;
+        std::string xml;
+        bool read;
+    };
+    const Case cases[] = {
+        {"exactly the size limit", levelDocument(3, LevelLoader::kMaxFileBytes), true},
+        {"one byte over the size limit", levelDocument(3, LevelLoader::kMaxFileBytes + 1), false},
+        {"the most faces", levelDocument(LevelLoader::kMaxFaces), true},
+        {"one face too many", levelDocument(LevelLoader::kMaxFaces + 1), false},
+        {"a document type", "<!DOCTYPE level [<!ENTITY f \"a.png\">]>" + levelDocument(0), false},
+    };
+    ASSERT_EQ(cases[0].xml.size(), LevelLoader::kMaxFileBytes);
+    ASSERT_EQ(cases[1].xml.size(), LevelLoader::kMaxFileBytes + 1);
+    for (const Case& c : cases) {
+        bool ok = !c.read;
+        Level* level = load(c.xml, &ok);
+        EXPECT_EQ(ok, c.read) << c.what;
+        if (c.read) {
+            EXPECT_EQ(level->getCols(), 4u) << c.what;
+            EXPECT_GE(level->getTopList()->count(), 3u) << c.what;
+        } else {
+            expectInitial(level, 7);
+        }
+        level->reset();
+    }
+}
+
+TEST_F(LevelLoaderTest, ALevelFileOverTheSizeLimitIsNeverParsed) {
+    const std::filesystem::path root = std::filesystem::path(std::getenv("XDG_DATA_HOME")) / "big-levels";
+    std::filesystem::create_directories(root);
+    for (const std::size_t bytes : {LevelLoader::kMaxFileBytes, LevelLoader::kMaxFileBytes + 1}) {
+        std::ofstream(root / "level.xml", std::ios::binary | std::ios::trunc) << levelDocument(2, bytes);
+        engine::FileUtils::getInstance()->setAssetsRoot(root.string());
+        LevelLoader* loader = LevelLoader::create();
+        const bool read = loader->parseXMLFile(4, "level.xml");
+        EXPECT_EQ(read, bytes <= LevelLoader::kMaxFileBytes) << bytes << " bytes";
+        EXPECT_EQ(loader->getLevel()->getTopList()->count(), read ? 2u : 0u) << bytes << " bytes";
+        loader->getLevel()->reset();
+    }
 }

@@ -2,6 +2,7 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/backend/sdl/SdlBackend.h"
 
+#include "engine/backend/sdl/SdlRendererChoice.h"
 #include "engine/backend/sdl/SdlTexture.h"
 
 #include <SDL_image.h>
@@ -128,10 +129,7 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
             return false;
         }
         // No vsync: the host paces the frames.
-        SDL_Renderer* made = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED);
-        if (made == nullptr) {
-            made = SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE);
-        }
+        SDL_Renderer* made = createWindowRenderer(window.get());
         if (made == nullptr) {
             engine::logf("cannot draw in the window: %s", SDL_GetError());
             return false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -84,6 +85,18 @@ TEST_F(TextureCacheTest, AnExistingPictureOutsideTheAssetsRootIsRefused) {
     EXPECT_TRUE(texture->isPlaceholder());
     EXPECT_TRUE(platform.texturesLoaded().empty());
     std::filesystem::remove(file);
+}
+
+TEST_F(TextureCacheTest, APictureLinkedFromInsideTheAssetsRootToElsewhereIsRefused) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(std::getenv("XDG_DATA_HOME")) / "linked-assets";
+    fs::create_directories(root);
+    const fs::path outside = fs::path(std::getenv("XDG_DATA_HOME")) / "system-file.png";
+    std::ofstream(outside) << "x";
+    fs::create_symlink(outside, root / "link.png");
+    engine::FileUtils::getInstance()->setAssetsRoot(root.string());
+    EXPECT_TRUE(TextureCache::getInstance()->addImage("link.png")->isPlaceholder());
+    EXPECT_TRUE(platform.texturesLoaded().empty()) << "the platform never opens it";
 }
 
 TEST_F(TextureCacheTest, ContentSizeIsPixelsOverScaleFactor) {

@@ -103,3 +103,48 @@ TEST(FileUtilsTest, MissingFilesAndFoldersAreNotData) {
     EXPECT_FALSE(files->isFileExist(""));
     EXPECT_FALSE(files->getFileData("").has_value());
 }
+
+TEST(FileUtilsTest, LinksAreFollowedOnlyAsFarAsTheRoot) {
+    const fs::path base = scratchFolder() / "links";
+    fs::remove_all(base);
+    const fs::path outside = base / "outside";
+    const fs::path real = base / "real-assets";
+    fs::create_directories(outside);
+    fs::create_directories(real / "faces");
+    writeFile(outside / "secret.png", "SECRET");
+    writeFile(real / "faces" / "a.png", "A");
+    fs::create_symlink(outside / "secret.png", real / "link.png");
+    fs::create_symlink("../outside/secret.png", real / "up.png");
+    fs::create_symlink(outside, real / "dir-link");
+    fs::create_symlink(outside / "missing.png", real / "dangling.png");
+    fs::create_symlink("loop.png", real / "loop.png");
+    fs::create_symlink("faces/a.png", real / "inside.png");
+    fs::create_symlink("faces", real / "faces-link");
+    fs::create_directory_symlink(real, base / "assets");  // the root itself may be a link
+
+    FileUtils* files = FileUtils::getInstance();
+    files->setAssetsRoot((base / "assets").string());
+    const std::string refused[] = {"link.png", "up.png", "dir-link/secret.png", "dangling.png", "loop.png", "loop.png/x"};
+    for (const std::string& name : refused) {
+        EXPECT_EQ(files->fullPathForFilename(name), "") << name << " leads out of the assets folder";
+    }
+    const std::string inside = (real / "faces" / "a.png").string();
+    EXPECT_EQ(files->fullPathForFilename("inside.png"), inside);
+    EXPECT_EQ(files->fullPathForFilename("faces-link/a.png"), inside);
+    EXPECT_EQ(files->fullPathForFilename("faces/a.png"), inside) << "what is handed out is what is opened";
+    EXPECT_EQ(files->getFileData(files->fullPathForFilename("inside.png")), "A");
+    EXPECT_EQ(files->fullPathForFilename("faces/new/b.png"), (real / "faces" / "new" / "b.png").string())
+        << "a name that does not exist yet resolves as far as its folders do";
+}
+
+TEST(FileUtilsTest, ReadsWithALimitRefuseLargerFiles) {
+    const fs::path folder = scratchFolder();
+    writeFile(folder / "ten.bin", "0123456789");
+    FileUtils* files = FileUtils::getInstance();
+    const std::string path = (folder / "ten.bin").string();
+    EXPECT_EQ(files->getFileData(path, 10), "0123456789");
+    EXPECT_EQ(files->getFileData(path, 9), std::nullopt);
+    EXPECT_EQ(files->getFileData(path, 0), std::nullopt);
+    writeFile(folder / "empty.bin", "");
+    EXPECT_EQ(files->getFileData((folder / "empty.bin").string(), 0), "");
+}

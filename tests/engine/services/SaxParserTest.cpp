@@ -85,9 +85,27 @@ TEST_F(SaxParserTest, AttributeValuesAndTextAreDecoded) {
               (std::vector<std::string>{"<a v=x&y < AB &#38; w=\">", "text:1 & 2<raw>", "</a>"}));
 }
 
-TEST_F(SaxParserTest, InternalEntitiesAreWellFormed) {
-    ASSERT_TRUE(parse("<!DOCTYPE a [<!ENTITY who \"world\">]><a>hello &who;</a>"));
-    EXPECT_EQ(delegator.events, (std::vector<std::string>{"<a (no list)>", "text:hello world", "</a>"}));
+TEST_F(SaxParserTest, DocumentTypeDeclarationsAreRefusedBeforeAnyElement) {
+    // One internal entity referenced over and over: libxml2 re-reads it at every reference.
+    std::string manyReferences = "<!DOCTYPE a [<!ENTITY e \"" + std::string(64, 'x') + "\">]><a v=\"";
+    for (int i = 0; i < 20000; ++i) {
+        manyReferences += "&e;";
+    }
+    manyReferences += "\"/>";
+    const std::string documents[] = {
+        "<!DOCTYPE a><a/>",
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE level [<!ENTITY who \"world\">]><level>hello &who;</level>",
+        "<!DOCTYPE a PUBLIC \"-//x//y\" \"a.dtd\"><a/>",
+        "<!-- a comment first --><!DOCTYPE a [<!ATTLIST a v CDATA \"default\">]><a/>",
+        manyReferences,
+    };
+    for (const std::string& xml : documents) {
+        delegator.events.clear();
+        EXPECT_FALSE(parse(xml)) << xml.substr(0, 60);
+        EXPECT_TRUE(delegator.events.empty()) << xml.substr(0, 60);
+    }
+    EXPECT_TRUE(parse("<!-- <!DOCTYPE a> --><a v=\"&lt;!DOCTYPE\"><![CDATA[<!DOCTYPE a>]]></a>"))
+        << "the words alone, in a comment, a value or a CDATA section, are no declaration";
 }
 
 TEST_F(SaxParserTest, DocumentThatIsNotWellFormedFailsAfterDeliveringWhatCameBefore) {

@@ -1,0 +1,126 @@
+// The renderer a window gets: software where the only accelerated renderer would be a software
+// rasteriser, accelerated on a GPU, and one line at start-up saying which. The window cases need
+// a display and skip without one; CTest runs them again under Xvfb.
+
+#include "engine/backend/sdl/SdlRendererChoice.h"
+
+#include "engine/backend/Backend.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using engine::backend::RendererKind;
+
+namespace {
+
+fs::path folderWith(const std::string& name, const std::vector<std::string>& entries) {
+    const fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / name;
+    fs::create_directories(folder);
+    for (const std::string& entry : entries) {
+        std::ofstream(folder / entry) << "";
+    }
+    return folder;
+}
+
+}  // namespace
+
+TEST(RendererChoice, SoftwareWhereOpenGLWouldBeASoftwareRasteriser) {
+    struct Case {
+        bool renderNode;
+        const char* glRenderer;
+        RendererKind expected;
+    };
+    const Case cases[] = {
+        {false, "", RendererKind::Software},  // no GPU: OpenGL is not even asked
+        {false, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", RendererKind::Software},
+        {true, "llvmpipe (LLVM 15.0.6, 256 bits)", RendererKind::Software},
+        {true, "softpipe", RendererKind::Software},
+        {true, "Software Rasterizer (SWRAST)", RendererKind::Software},
+        {true, "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", RendererKind::Accelerated},
+        {true, "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", RendererKind::Accelerated},
+        {true, "", RendererKind::Accelerated},  // an accelerated renderer that is not OpenGL
+    };
+    for (const Case& c : cases) {
+        const auto decision = engine::backend::decideRenderer(c.renderNode, c.glRenderer);
+        EXPECT_EQ(decision.kind, c.expected) << c.renderNode << " " << c.glRenderer;
+        EXPECT_FALSE(decision.reason.empty());
+    }
+}
+
+TEST(RendererChoice, ARenderNodeIsWhatTellsAGpu) {
+    EXPECT_FALSE(engine::backend::hasGpuRenderNode(folderWith("dri-none", {}).string()));
+    EXPECT_FALSE(engine::backend::hasGpuRenderNode(folderWith("dri-card", {"card0", "by-path"}).string()))
+        << "a display controller alone renders nothing";
+    EXPECT_TRUE(engine::backend::hasGpuRenderNode(folderWith("dri-gpu", {"card0", "renderD128"}).string()));
+    EXPECT_FALSE(engine::backend::hasGpuRenderNode("/no/such/folder"));
+}
+
+class WindowRenderer : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) {
+            GTEST_SKIP() << "needs a display (CTest runs this under Xvfb)";
+        }
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("SDL_RENDER_DRIVER");
+        engine::setLogSink([this](const std::string& line) { lines.push_back(line); });
+    }
+    void TearDown() override { engine::setLogSink({}); }
+
+    std::vector<std::string> rendererLines() const {
+        std::vector<std::string> out;
+        for (const std::string& line : lines) {
+            if (line.rfind("renderer: ", 0) == 0) {
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
+
+    bool openWindow(engine::backend::Platform& platform) {
+        engine::backend::SurfaceConfig config;
+        config.pixelWidth = 120;
+        config.pixelHeight = 200;
+        config.title = "renderer test";
+        return platform.openSurface(config);
+    }
+
+    std::vector<std::string> lines;
+};
+
+TEST_F(WindowRenderer, WithoutARenderNodeTheWindowDrawsInSoftwareAndSaysSo) {
+    const fs::path folder = folderWith("dri-empty", {});
+    engine::backend::setRenderNodeFolder(folder.string());
+    auto platform = engine::backend::createSdlPlatform();
+    ASSERT_TRUE(openWindow(*platform));
+    const auto said = rendererLines();
+    ASSERT_EQ(said.size(), 1u) << "one line at start-up";
+    EXPECT_EQ(said[0], "renderer: software (no GPU render node in " + folder.string() + ")");
+}
+
+TEST_F(WindowRenderer, WithARenderNodeOpenGLIsAskedWhatItRunsOn) {
+    // A render node that is not really there: SDL makes its OpenGL renderer, which on a machine
+    // without a GPU reports a software rasteriser and is replaced.
+    engine::backend::setRenderNodeFolder(folderWith("dri-fake", {"renderD128"}).string());
+    auto platform = engine::backend::createSdlPlatform();
+    ASSERT_TRUE(openWindow(*platform));
+    const auto said = rendererLines();
+    ASSERT_EQ(said.size(), 1u) << "one line at start-up";
+    if (said[0].find("a software rasteriser") != std::string::npos ||
+        said[0].find("no accelerated renderer") != std::string::npos) {
+        EXPECT_EQ(said[0].rfind("renderer: software (", 0), 0u) << said[0];
+    } else {
+        EXPECT_EQ(said[0].find("renderer: software"), std::string::npos) << "a real GPU keeps its renderer: " << said[0];
+    }
+    // The window still draws after the switch.
+    platform->beginFrame({0.0f, 0.0f, 1.0f, 1.0f});
+    platform->endFrame();
+}
