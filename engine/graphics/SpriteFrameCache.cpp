@@ -6,8 +6,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -85,6 +87,28 @@ const xmlNode* dictValue(const xmlNode* dict, const char* name) {
     return nullptr;
 }
 
+// std::from_chars for a float where the C++ library has it. Older libraries (the browser
+// build's) have only the integer forms: there the longest run of number characters is read
+// with strtof, which, in the "C" locale every host runs in, accepts the same decimal forms.
+std::from_chars_result readFloat(const char* start, const char* end, float& value) {
+#if defined(__cpp_lib_to_chars)
+    return std::from_chars(start, end, value);
+#else
+    const char* stop = start;
+    while (stop < end && (std::strchr("0123456789.eE+-", *stop) != nullptr) && *stop != '\0') {
+        ++stop;
+    }
+    const std::string token(start, stop);
+    char* parsed = nullptr;
+    const float result = std::strtof(token.c_str(), &parsed);
+    if (parsed == token.c_str()) {
+        return {start, std::errc::invalid_argument};
+    }
+    value = result;
+    return {start + (parsed - token.c_str()), std::errc()};
+#endif
+}
+
 // "{{x,y},{w,h}}": four finite numbers, a non-negative size.
 std::optional<std::array<float, 4>> parseRect(const std::string& text) {
     std::array<float, 4> values{};
@@ -95,7 +119,7 @@ std::optional<std::array<float, 4>> parseRect(const std::string& text) {
         if (*p == '-' || *p == '+' || *p == '.' || (*p >= '0' && *p <= '9')) {
             const char* start = *p == '+' ? p + 1 : p;
             float value = 0.0f;
-            const auto [next, error] = std::from_chars(start, end, value);
+            const auto [next, error] = readFloat(start, end, value);
             if (error != std::errc() || !std::isfinite(value)) {
                 return std::nullopt;
             }

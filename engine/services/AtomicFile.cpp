@@ -64,7 +64,14 @@ void removeLeftovers(int folderFd, const std::string& baseName) {
     }
 }
 
+AtomicFile::ReplacedListener& replacedListener() {
+    static auto* listener = new AtomicFile::ReplacedListener();
+    return *listener;
+}
+
 }  // namespace
+
+void AtomicFile::setReplacedListener(ReplacedListener listener) { replacedListener() = std::move(listener); }
 
 AtomicFile::Lock::Lock(Lock&& other) noexcept
     : mFolderFd(std::exchange(other.mFolderFd, -1)), mFolder(std::move(other.mFolder)) {}
@@ -143,6 +150,9 @@ bool AtomicFile::writeLocked(const Lock& lock, const std::string& path, std::str
     // Make the rename itself durable. Some file systems cannot sync a folder; the file is in
     // place either way, so that is not a failure.
     ::fsync(lock.mFolderFd);
+    if (const ReplacedListener& listener = replacedListener()) {
+        listener(path);
+    }
     return true;
 }
 

@@ -24,6 +24,7 @@
 // Main thread only, like the rest of the engine; it waits at most kLockWait for another process.
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -65,6 +66,12 @@ public:
     // The same with a lock the caller already holds on path's folder; false when lock is not
     // held or is for another folder.
     static bool writeLocked(const Lock& lock, const std::string& path, std::string_view bytes);
+
+    // Called with the path after every write that replaced a file, still under the folder's
+    // lock: for a host whose files live in memory until it copies them to lasting storage
+    // itself. One for the process; an empty function removes it.
+    using ReplacedListener = std::function<void(const std::string& path)>;
+    static void setReplacedListener(ReplacedListener listener);
 
     // The folder part of path: "." for a bare name, "/" for a file at the root.
     static std::string folderOf(const std::string& path);

@@ -141,8 +141,20 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
     mConfig = config;
     mConfig.windowWidth = windowWidth;
     mConfig.windowHeight = windowHeight;
+#if defined(__EMSCRIPTEN__)
+    // A page's canvas is measured in points and backed by the screen's pixels: the drawable
+    // SDL made is the surface, whatever rounding it took.
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    if (SDL_GetRendererOutputSize(mRenderer.get(), &drawableWidth, &drawableHeight) == 0 && drawableWidth > 0 &&
+        drawableHeight > 0) {
+        mConfig.pixelWidth = drawableWidth;
+        mConfig.pixelHeight = drawableHeight;
+        mConfig.contentScale = static_cast<float>(drawableWidth) / static_cast<float>(std::max(windowWidth, 1));
+    }
+#endif
     mWindowed = {windowWidth, windowHeight, config.fullscreen && mWindow != nullptr};
-    mEvents.setSurfaceSize(config.pixelWidth, config.pixelHeight);
+    mEvents.setSurfaceSize(mConfig.pixelWidth, mConfig.pixelHeight);
     mEvents.setWindowSize(windowWidth, windowHeight);
     if (mWindow != nullptr) {
         int shownWidth = windowWidth;
@@ -150,9 +162,13 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
         SDL_GetWindowSize(mWindow.get(), &shownWidth, &shownHeight);
         mEvents.setWindowSize(shownWidth, shownHeight);
     }
+#if !defined(__EMSCRIPTEN__)
     if (mWindow != nullptr || windowWidth != config.pixelWidth || windowHeight != config.pixelHeight) {
         setupRenderTarget();
     }
+#endif
+    // A page draws straight to its canvas: the browser shows the canvas itself and takes its
+    // screenshots, so a frame-sized copy on every frame would buy nothing.
     if (mWindow != nullptr) {
         keepLoadedModulesForLeakReports();
     }
@@ -161,6 +177,13 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
 
 SdlWindowPtr SdlPlatform::openWindow(const SurfaceConfig& config, int width, int height) {
     Uint32 flags = SDL_WINDOW_SHOWN;
+#if defined(__EMSCRIPTEN__)
+    // The window is the canvas, sized in points; this backs it with the screen's pixels
+    // (SDL takes the browser's ratio: only "the screen's" or "one a point" can be asked for).
+    if (config.contentScale > 1.0f) {
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    }
+#endif
     if (config.resizable) {
         flags |= SDL_WINDOW_RESIZABLE;
     }

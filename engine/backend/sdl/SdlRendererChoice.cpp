@@ -26,8 +26,8 @@ std::string lowerCase(std::string_view text) {
 }
 
 // The string OpenGL gives for GL_RENDERER in the renderer's current context; empty when the
-// renderer is not OpenGL.
-std::string glRendererOf(SDL_Renderer* renderer) {
+// renderer is not OpenGL. (A page never asks: see createWindowRenderer.)
+[[maybe_unused]] std::string glRendererOf(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr ||
         (std::strcmp(info.name, "opengl") != 0 && std::strcmp(info.name, "opengles2") != 0 &&
@@ -101,6 +101,19 @@ SDL_Renderer* createWindowRenderer(SDL_Window* window) {
         }
         return renderer;
     }
+#if defined(__EMSCRIPTEN__)
+    // In a page the accelerated renderer is WebGL, whatever draws it: even on a software
+    // rasteriser it fills a canvas faster than SDL's software renderer, and the page lowers its
+    // own density there. There is no /dev/dri to look at either.
+    SDL_Renderer* made = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (made == nullptr) {
+        made = createSoftware(window);
+    }
+    if (made != nullptr) {
+        engine::logf("renderer: %s (in a page)", nameOf(made));
+    }
+    return made;
+#else
     const bool renderNode = hasGpuRenderNode(renderNodeFolder());
     SDL_Renderer* renderer = nullptr;
     std::string glRenderer;
@@ -127,6 +140,7 @@ SDL_Renderer* createWindowRenderer(SDL_Window* window) {
         engine::logf("renderer: %s (%s)", nameOf(renderer), decision.reason.c_str());
     }
     return renderer;
+#endif
 }
 
 }  // namespace engine::backend

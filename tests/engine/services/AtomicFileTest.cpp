@@ -183,6 +183,24 @@ TEST_F(AtomicFileTest, ALockHeldElsewhereMakesTheWriteWaitForIt) {
     close(ready[1]);
 }
 
+TEST_F(AtomicFileTest, TheReplacedFilesListenerHearsOfEveryReplacementAndOnlyThose) {
+    // A browser host copies each replaced file to lasting storage: it must see the new bytes.
+    std::vector<std::string> heard;
+    AtomicFile::setReplacedListener([&](const std::string& path) { heard.push_back(path + ": " + read(path)); });
+    ASSERT_TRUE(AtomicFile::write(mPath, "one"));
+    {
+        const AtomicFile::Lock lock = AtomicFile::lockFolderOf(mPath);
+        ASSERT_TRUE(AtomicFile::writeLocked(lock, mPath, "two"));
+    }
+    std::ofstream(mFolder / "not-a-folder") << "x";
+    EXPECT_FALSE(AtomicFile::write((mFolder / "not-a-folder" / "board.txt").string(), "lost"));
+    EXPECT_FALSE(AtomicFile::writeLocked(AtomicFile::Lock(), mPath, "unlocked"));
+    AtomicFile::setReplacedListener(nullptr);
+    ASSERT_TRUE(AtomicFile::write(mPath, "unheard"));
+
+    EXPECT_EQ(heard, (std::vector<std::string>{mPath + ": one", mPath + ": two"}));
+}
+
 TEST(AtomicFileFolderTest, FolderOfAPath) {
     EXPECT_EQ(AtomicFile::folderOf("a/b/c.txt"), "a/b");
     EXPECT_EQ(AtomicFile::folderOf("c.txt"), ".");

@@ -4,6 +4,7 @@
 #include "engine/services/UserDefault.h"
 
 #include "engine/core/Identity.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
@@ -257,6 +258,27 @@ TEST_F(UserDefaultTest, MemoryOnlyStoreCannotFlush) {
     store.setStringForKey("k", "v");
     EXPECT_FALSE(store.flush());
     EXPECT_EQ(store.getStringForKey("k"), "v");
+}
+
+TEST_F(UserDefaultTest, EveryWrittenFlushReachesTheReplacedFilesListener) {
+    // What the listener sees must already be on disk: a browser host copies it from there.
+    std::vector<std::string> heard;
+    engine::AtomicFile::setReplacedListener([&](const std::string& path) { heard.push_back(path + ": " + readFile(path)); });
+    UserDefault store(mPath);
+    store.setBoolForKey("sound", false);
+    ASSERT_TRUE(store.flush());
+    writeFile(mFolder / "not-a-folder", "x");
+    UserDefault unwritable((mFolder / "not-a-folder" / "UserDefault.store").string());
+    EXPECT_FALSE(unwritable.flush());
+    EXPECT_FALSE(UserDefault("").flush());
+    store.setBoolForKey("sound", true);
+    ASSERT_TRUE(store.flush());
+    engine::AtomicFile::setReplacedListener(nullptr);
+    EXPECT_TRUE(store.flush());
+
+    ASSERT_EQ(heard.size(), 2U);
+    EXPECT_EQ(heard[0], mPath + ": demo-store 1\nsound\tfalse\nend\n");
+    EXPECT_EQ(heard[1], mPath + ": demo-store 1\nsound\ttrue\nend\n");
 }
 
 TEST_F(UserDefaultTest, SingletonLivesInThePlatformsUserFolder) {

@@ -1,0 +1,50 @@
+#include "TapToStart.h"
+
+TapToStart::TapToStart(engine::backend::Platform& platform, const std::string& assetsRoot)
+    : mPlatform(platform), mFontPath(assetsRoot + "/font/Bayday.ttf") {
+    mBackground = mPlatform.loadTexture(assetsRoot + "/main_menu_background.png");
+    setMessage("Tap to start");
+}
+
+void TapToStart::setMessage(const std::string& message) {
+    const float size = static_cast<float>(mPlatform.pixelWidth()) * 0.1f;
+    mText = mPlatform.renderText(mFontPath, size, message, engine::backend::TextAlign::Center);
+    mDirty = true;
+}
+
+void TapToStart::draw() {
+    if (!mDirty) {
+        return;
+    }
+    mDirty = false;
+    using engine::backend::BlendMode;
+    using engine::backend::PixelRect;
+    using engine::backend::Tint;
+    const auto width = static_cast<float>(mPlatform.pixelWidth());
+    const auto height = static_cast<float>(mPlatform.pixelHeight());
+    mPlatform.beginFrame(Tint{0.08f, 0.1f, 0.16f, 1.0f});
+    if (mBackground != nullptr) {
+        // Stretched over the whole surface, as the main menu draws it: the menu then follows
+        // this frame without a jump.
+        const auto bw = static_cast<float>(mBackground->pixelWidth());
+        const auto bh = static_cast<float>(mBackground->pixelHeight());
+        mPlatform.drawTexture(*mBackground, PixelRect{0, 0, bw, bh}, PixelRect{0, 0, width, height}, Tint{},
+                              BlendMode::Alpha);
+    }
+    if (mText != nullptr) {
+        const auto tw = static_cast<float>(mText->pixelWidth());
+        const auto th = static_cast<float>(mText->pixelHeight());
+        const float centre = height * 0.6f;
+        // A dark band behind the text keeps it readable on any picture.
+        const Tint shade{0.0f, 0.0f, 0.0f, 0.5f};
+        const float top = centre - th;
+        const float bottom = centre + th;
+        const engine::backend::Vertex band[4] = {
+            {0, top, 0, 0, shade}, {width, top, 0, 0, shade}, {width, bottom, 0, 0, shade}, {0, bottom, 0, 0, shade}};
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        mPlatform.drawTriangles(nullptr, band, 4, indices, 6, BlendMode::Alpha);
+        mPlatform.drawTexture(*mText, PixelRect{0, 0, tw, th}, PixelRect{(width - tw) / 2, centre - th / 2, tw, th},
+                              Tint{}, BlendMode::Alpha);
+    }
+    mPlatform.endFrame();
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The page's first frame: the menu's background picture with one line of text across it, drawn
+// by the host straight through the platform before the game exists. A browser starts sound only
+// after the player has touched the page, so the game launches on the first tap; the same frame
+// says "Tap to play again" after the game has ended.
+
+#include <memory>
+#include <string>
+
+#include "engine/backend/Backend.h"
+
+class TapToStart {
+public:
+    TapToStart(engine::backend::Platform& platform, const std::string& assetsRoot);
+    void setMessage(const std::string& message);
+    // Draws the frame if it has changed since it was last drawn.
+    void draw();
+
+private:
+    engine::backend::Platform& mPlatform;
+    std::string mFontPath;
+    std::unique_ptr<engine::backend::Texture> mBackground;
+    std::unique_ptr<engine::backend::Texture> mText;
+    bool mDirty = true;
+};
