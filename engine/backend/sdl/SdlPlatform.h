@@ -9,6 +9,7 @@
 #include "engine/backend/sdl/SdlFontCache.h"
 #include "engine/backend/sdl/SdlHandles.h"
 #include "engine/backend/sdl/SdlStroke.h"
+#include "engine/backend/sdl/SdlTexture.h"
 
 #include <vector>
 
@@ -37,6 +38,7 @@ public:
     void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount, BlendMode blend) override;
     void drawLines(const Vertex* points, int count, bool closed, float width) override;
+    void drawTextureRects(const Texture& texture, const TintedRect* rects, int count, BlendMode blend) override;
     void endFrame() override;
     bool saveScreenshot(const std::string& path) override;
 
@@ -53,11 +55,19 @@ public:
     std::string userDataFolder(const std::string& organisation, const std::string& application) override;
     bool openUrl(const std::string& url) override;
 
+    // Tests: the software renderer's faster ways of drawing off, to compare their pixels.
+    void setSoftwareFastPaths(bool enabled) { mFastPaths = enabled; }
+
     // The frame drawn so far, as an opaque XRGB8888 surface; null without a surface.
     SdlSurfacePtr readFrame(const SDL_Rect* area = nullptr);
 
 private:
     std::unique_ptr<Texture> wrapSurface(SDL_Surface* surface, const std::string& what);
+    SdlTexturePtr streamingTexture(SDL_Surface* surface);
+    // The software renderer's scaled copy drawn from the texture's cache; false when the
+    // caller must draw it the ordinary way.
+    bool drawScaledCopy(const SdlTexture& texture, const SDL_Rect& from, const SDL_FRect& to, const Tint& tint,
+                        BlendMode blend);
     void setupRenderTarget();
 
     // First, so that everything below is gone before SDL is shut down.
@@ -75,6 +85,9 @@ private:
     SdlEventTranslator mEvents;
     SdlStroke mStroke;
     std::vector<SDL_Vertex> mGeometry;
+    // SDL's software renderer draws here: pictures are then kept pre-scaled.
+    bool mSoftware = false;
+    bool mFastPaths = true;
 };
 
 }  // namespace engine::backend
