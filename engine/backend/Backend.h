@@ -7,6 +7,7 @@
 // (origin bottom-left, y up) before it calls in. backend/sdl/ implements this on SDL2; a web or
 // phone backend would be one more folder beside it. Nothing in this header includes SDL.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -58,6 +59,9 @@ public:
     virtual ~Sound() = default;
 };
 
+// Keys for playing without a pointer: the arrows move a highlight, Activate taps what it is on.
+enum class Key { Up, Down, Left, Right, Activate };
+
 struct Event {
     enum class Type {
         TouchBegan,
@@ -65,6 +69,7 @@ struct Event {
         TouchEnded,
         TouchCancelled,
         BackKey,          // Escape, Backspace, the Android back key
+        KeyPressed,       // an arrow (again while held), Enter or Space: see key
         EnterBackground,  // window minimised or hidden
         EnterForeground,  // window restored or shown again
         Quit,
@@ -72,15 +77,44 @@ struct Event {
     Type type = Type::Quit;
     int touchId = 0;      // 0 for the mouse; the finger's id for a touch screen
     float x = 0, y = 0;   // surface pixels, top-left origin (touch events only)
+    Key key = Key::Activate;  // KeyPressed only
 };
 
 struct SurfaceConfig {
-    int pixelWidth = 480;
+    int pixelWidth = 480;       // the surface the engine draws on
     int pixelHeight = 800;
     float contentScale = 1.0f;  // pixels per point
     bool offscreen = false;     // a software surface with no window (tests, screenshots)
     std::string title;          // the window's title; the application names it
+    // The window around the surface; 0 for the surface's own size. When it differs, the surface
+    // is scaled to fit inside it, centred, with black bars beside it, and pointer positions are
+    // mapped back through that fit. Offscreen, the "window" is the picture a screenshot writes.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    bool resizable = false;     // the player may resize the window (the surface keeps its size)
+    bool fullscreen = false;    // start in full screen on the desktop's display
+    std::string iconPath;       // a PNG shown by the window and the task bar; empty for none
 };
+
+// The window as the player left it, for the next start.
+struct WindowState {
+    int width = 0;              // the window's size outside full screen
+    int height = 0;
+    bool fullscreen = false;
+};
+
+// Where a surface of surfaceW x surfaceH goes inside a window of windowW x windowH: as large as
+// fits with its proportions, centred, in whole pixels. Empty when either size is empty.
+inline PixelRect fitSurface(int windowW, int windowH, int surfaceW, int surfaceH) {
+    if (windowW <= 0 || windowH <= 0 || surfaceW <= 0 || surfaceH <= 0) {
+        return {};
+    }
+    const double scale = std::min(static_cast<double>(windowW) / surfaceW, static_cast<double>(windowH) / surfaceH);
+    const int w = std::clamp(static_cast<int>(surfaceW * scale + 0.5), 1, windowW);
+    const int h = std::clamp(static_cast<int>(surfaceH * scale + 0.5), 1, windowH);
+    return {static_cast<float>((windowW - w) / 2), static_cast<float>((windowH - h) / 2), static_cast<float>(w),
+            static_cast<float>(h)};
+}
 
 class Platform {
 public:
@@ -138,6 +172,17 @@ public:
     // Writable per-user folder ending in '/', created when missing; empty when none can be had.
     virtual std::string userDataFolder(const std::string& organisation, const std::string& application) = 0;
     virtual bool openUrl(const std::string& url) = 0;
+
+    // --- the window; a platform without one keeps these defaults ---
+    // The desktop's display size in pixels, for a surface that starts in full screen; false
+    // when it cannot be known. May be asked before openSurface.
+    virtual bool displaySize(int& width, int& height) {
+        (void)width;
+        (void)height;
+        return false;
+    }
+    virtual WindowState windowState() const { return {pixelWidth(), pixelHeight(), false}; }
+    virtual void setFullscreen(bool fullscreen) { (void)fullscreen; }
 };
 
 inline void Platform::drawTextureRects(const Texture& texture, const TintedRect* rects, int count, BlendMode blend) {

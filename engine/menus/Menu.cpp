@@ -1,5 +1,8 @@
 #include "engine/menus/Menu.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/scene/Director.h"
 #include "engine/menus/MenuItem.h"
 #include "engine/input/Touch.h"
@@ -175,6 +178,22 @@ void Menu::onExit() {
     mTracking = false;
     select(nullptr);
     Layer::onExit();
+}
+
+void Menu::appendFocusTargets(std::vector<FocusTarget>& targets) const {
+    if (!mEnabled || !isRunning() || !isShown()) {
+        return;
+    }
+    for (Node* child : getChildren()) {
+        auto* item = dynamic_cast<MenuItem*>(child);
+        if (item != nullptr && item->isVisible() && item->isEnabled()) {
+            const Rect box = item->rect();
+            const Point a = convertToWorldSpace(box.origin);
+            const Point b = convertToWorldSpace(Point(box.getMaxX(), box.getMaxY()));
+            targets.push_back({item, Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                                          std::fabs(b.y - a.y))});
+        }
+    }
 }
 
 }  // namespace engine

@@ -8,13 +8,14 @@
 
 #include <initializer_list>
 
+#include "engine/input/Focusable.h"
 #include "engine/scene/Layer.h"
 
 namespace engine {
 
 class MenuItem;
 
-class Menu : public Layer {
+class Menu : public Layer, public FocusProvider {
 public:
     static constexpr int kTouchPriority = -128;
     static constexpr float kDefaultPadding = 5.0f;
@@ -43,6 +44,9 @@ public:
     void touchEnded(Touch* touch) override;
     void touchCancelled(Touch* touch) override;
     void onExit() override;
+
+    // For the keyboard: every enabled, visible entry while the menu is enabled and shown.
+    void appendFocusTargets(std::vector<FocusTarget>& targets) const override;
 
 protected:
     Menu() = default;

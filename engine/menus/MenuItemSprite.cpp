@@ -57,7 +57,9 @@ void MenuItemSprite::replaceImage(Node*& slot, Node* image) {
 
 void MenuItemSprite::setNormalImage(Node* image) {
     replaceImage(mNormalImage, image);
-    setContentSize(mNormalImage != nullptr ? mNormalImage->boundingBox().size : Size());
+    // A picture's content size is the size it is shown at (sizing a sprite scales its texture
+    // and sets its content size to the result), so scaling it once more would count twice.
+    setContentSize(mNormalImage != nullptr ? mNormalImage->getContentSize() : Size());
     updateImagesVisibility();
 }
 

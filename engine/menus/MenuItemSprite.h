@@ -2,6 +2,11 @@
 // A menu entry made of pictures: the normal one at rest, the selected one while pressed and
 // the disabled one while disabled. Any node will do as a picture; the tiled picture buttons
 // and the sound toggle's states are built from sprites.
+//
+// A picture's content size is taken as the size it is shown at: a sprite sized to a slot keeps
+// its texture's size, is scaled, and has the slot's size as its content size. The item is as
+// large as its normal picture's content size, and the picture's box starts at the item's
+// lower-left corner.
 
 #include "engine/menus/MenuItem.h"
 
@@ -20,7 +25,7 @@ public:
     Node* getNormalImage() const { return mNormalImage; }
     Node* getSelectedImage() const { return mSelectedImage; }
     Node* getDisabledImage() const { return mDisabledImage; }
-    // The item takes the normal picture's displayed size.
+    // The item takes the normal picture's content size.
     void setNormalImage(Node* image);
     void setSelectedImage(Node* image);
     void setDisabledImage(Node* image);

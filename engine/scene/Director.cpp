@@ -4,6 +4,7 @@
 #include "engine/scene/Application.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/input/KeypadDispatcher.h"
+#include "engine/scene/KeyboardNavigator.h"
 #include "engine/scene/Node.h"
 #include "engine/services/Platform.h"
 #include "engine/scene/RenderView.h"
@@ -29,7 +30,8 @@ Director::Director()
     : mScheduler(std::make_unique<Scheduler>()),
       mActionManager(std::make_unique<ActionManager>()),
       mTouchDispatcher(std::make_unique<TouchDispatcher>()),
-      mKeypadDispatcher(std::make_unique<KeypadDispatcher>()) {
+      mKeypadDispatcher(std::make_unique<KeypadDispatcher>()),
+      mKeyboardNavigator(std::make_unique<KeyboardNavigator>()) {
     setRenderView(RenderView::getInstance());
 }
 
@@ -116,12 +118,24 @@ void Director::handleEvents() {
     while (!mEvents.empty()) {
         const backend::Event event = mEvents.front();
         mEvents.pop_front();
+        // A copy: the filter may replace itself while it runs.
+        if (const EventFilter filter = mEventFilter; filter && filter(event)) {
+            continue;
+        }
         switch (event.type) {
             case backend::Event::Type::TouchBegan:
             case backend::Event::Type::TouchMoved:
             case backend::Event::Type::TouchEnded:
-            case backend::Event::Type::TouchCancelled: handleTouch(event); break;
+            case backend::Event::Type::TouchCancelled:
+                // A real touch: the player is using the pointer, not the keys.
+                if (mKeyboardNavigator->highlighted() != nullptr) {
+                    mKeyboardNavigator->hideHighlight();
+                    markDirty();
+                }
+                handleTouch(event);
+                break;
             case backend::Event::Type::BackKey: mKeypadDispatcher->dispatchBackKey(); break;
+            case backend::Event::Type::KeyPressed: handleKey(event.key); break;
             case backend::Event::Type::EnterBackground:
                 if (Application* app = Application::getInstance()) {
                     app->enterBackground();
@@ -178,6 +192,29 @@ void Director::handleTouch(const backend::Event& event) {
     }
 }
 
+std::vector<Node*> Director::keyboardRoots() const {
+    std::vector<Node*> roots;
+    if (mRunningScene != nullptr) {
+        roots.push_back(mRunningScene);
+    }
+    if (mNotificationNode != nullptr) {
+        roots.push_back(mNotificationNode);
+    }
+    return roots;
+}
+
+void Director::handleKey(backend::Key key) {
+    const std::vector<Node*> roots = keyboardRoots();
+    std::vector<backend::Event> taps;
+    // Taps come back in surface pixels, as handleTouch reads them.
+    mKeyboardNavigator->keyPressed(key, roots, *mTouchDispatcher, mContentScaleFactor,
+                                   mWinSize.height * mContentScaleFactor, taps);
+    for (const backend::Event& tap : taps) {
+        handleTouch(tap);
+    }
+    markDirty();
+}
+
 void Director::switchScene() {
     if (mNextScene == nullptr) {
         return;
@@ -191,10 +228,12 @@ void Director::switchScene() {
         old->release();
     }
     mRunningScene->onEnter();
+    mKeyboardNavigator->reset();
     markDirty();
 }
 
 void Director::purge() {
+    mKeyboardNavigator->reset();
     for (auto& [id, touch] : mTouches) {
         touch->release();
     }
@@ -230,6 +269,8 @@ void Director::drawScene() {
     if (mRunningScene != nullptr) {
         mRunningScene->visit(renderer, AffineTransform{});
     }
+    // Under the host's drawing: a leaderboard shown over the game covers it.
+    mKeyboardNavigator->drawHighlight(renderer, keyboardRoots(), *mTouchDispatcher);
     if (mNotificationNode != nullptr) {
         mNotificationNode->visit(renderer, AffineTransform{});
     }

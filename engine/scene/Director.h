@@ -6,9 +6,11 @@
 // stopped, or nothing on screen changed); drain the autorelease pool.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Types.h"
 #include "engine/backend/Backend.h"
@@ -16,6 +18,7 @@
 namespace engine {
 
 class ActionManager;
+class KeyboardNavigator;
 class KeypadDispatcher;
 class Node;
 class RenderView;
@@ -67,6 +70,10 @@ public:
     bool isEnded() const { return mEnded; }
 
     void mainLoop(double dt);
+    // Sees every event before the game does; true keeps it from the game. The host uses it for
+    // what it draws over the game (its leaderboard). Empty: every event goes on.
+    using EventFilter = std::function<bool(const backend::Event&)>;
+    void setEventFilter(EventFilter filter) { mEventFilter = std::move(filter); }
     // An event for the next frame, as if the platform had sent it (tests use this).
     void queueEvent(const backend::Event& event) { mEvents.push_back(event); }
     // Ends the running and next scene now (tests; the host at exit).
@@ -76,6 +83,8 @@ public:
     ActionManager* getActionManager() const { return mActionManager.get(); }
     TouchDispatcher* getTouchDispatcher() const { return mTouchDispatcher.get(); }
     KeypadDispatcher* getKeypadDispatcher() const { return mKeypadDispatcher.get(); }
+    // The arrow keys' highlight, and Enter or Space tapping what it is on.
+    KeyboardNavigator* getKeyboardNavigator() const { return mKeyboardNavigator.get(); }
 
     // --- drawing ---
     void markDirty() { mDirty = true; }
@@ -94,17 +103,21 @@ private:
     Director();
     void handleEvents();
     void handleTouch(const backend::Event& event);
+    void handleKey(backend::Key key);
+    std::vector<Node*> keyboardRoots() const;
     void switchScene();
 
     std::unique_ptr<Scheduler> mScheduler;
     std::unique_ptr<ActionManager> mActionManager;
     std::unique_ptr<TouchDispatcher> mTouchDispatcher;
     std::unique_ptr<KeypadDispatcher> mKeypadDispatcher;
+    std::unique_ptr<KeyboardNavigator> mKeyboardNavigator;
     RenderView* mView = nullptr;
     Scene* mRunningScene = nullptr;
     Scene* mNextScene = nullptr;
     Node* mNotificationNode = nullptr;
     std::deque<backend::Event> mEvents;
+    EventFilter mEventFilter;
     std::map<int, Touch*> mTouches;  // retained, by touch id
     Size mWinSize{480.0f, 800.0f};
     float mContentScaleFactor = 1.0f;

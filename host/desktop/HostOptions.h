@@ -1,18 +1,43 @@
 #pragma once
-// The desktop host's command line.
+// The desktop program's command line: what each option means, how it is checked, and the
+// --help text. Anything wrong is refused with a message saying what, before a window opens.
 
+#include <optional>
 #include <string>
 
 struct HostOptions {
-    int width = 480;
-    int height = 800;
+    // --size: the window, in pixels. Unset: the window as the player left it, else 480 x 800.
+    std::optional<int> width;
+    std::optional<int> height;
+    bool fullscreen = false;
     float bannerHeight = 0.0f;
     std::string assetsDir;
     std::string screenshotPath;
     int frames = 1;
+    std::string moreGamesUrl;
     bool help = false;
+    bool version = false;
 };
 
-// False with a message for anything it does not understand; options are left half-filled then.
-bool parseHostOptions(int argc, char** argv, HostOptions& options, std::string& error);
-const char* hostUsage();
+// The window's size when the command line names none and none is remembered.
+constexpr int kDefaultWindowWidth = 480;
+constexpr int kDefaultWindowHeight = 800;
+
+// False with a one-line message for anything it does not understand or accept: an unknown
+// option, a missing or malformed value, --frames without --screenshot, an --assets folder that
+// holds no game, a --screenshot whose folder does not exist. Options are half-filled then.
+// "--name=value" is the same as "--name value".
+bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, std::string& error);
+
+// True when dir looks like the game's assets folder (its strings file, font and levels).
+bool isGameAssetsFolder(const std::string& dir, std::string& missing);
+
+// The portrait surface the game is laid out for in a window of that size: the window itself
+// when it is taller than wide, else the tallest 3:5 portrait that fits its height.
+void portraitSurfaceFor(int windowWidth, int windowHeight, int& surfaceWidth, int& surfaceHeight);
+
+// False with a message when the banner is taller than half the surface the game draws on.
+bool checkBannerFits(float bannerHeight, int surfaceHeight, std::string& error);
+
+std::string hostUsage();
+std::string hostVersion();

@@ -8,14 +8,16 @@
 #include <memory>
 #include <thread>
 
-#include "DesktopHost.h"
 #include "HostOptions.h"
+#include "HostServices.h"
+#include "WindowMemory.h"
 #include "app/GameApplication.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Identity.h"
 #include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
+#include "engine/services/UserDefault.h"
 #include "engine/scene/RenderView.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/backend/Backend.h"
@@ -58,17 +60,64 @@ int runScreenshot(engine::Director* director, const HostOptions& options) {
     }
     return 0;
 }
+
+int refuse(const std::string& error) {
+    std::fprintf(stderr, "card-recall: %s\nTry 'card-recall --help' for the options.\n", error.c_str());
+    return 2;
+}
+
+std::filesystem::path executableFolder() {
+    std::error_code ignored;
+    return std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path();
+}
+
+// A program still in its build tree reads the source tree's files; an installed one never does.
+bool inBuildTree() {
+    std::error_code ignored;
+    return std::filesystem::equivalent(executableFolder(), CARD_RECALL_BINARY_DIR, ignored);
+}
+
+// The installed icon, or the source tree's for a program in its build tree.
+std::string findIcon() {
+    const std::filesystem::path icon = inBuildTree()
+                                           ? std::filesystem::path(CARD_RECALL_PACKAGING_DIR) / "icons"
+                                           : executableFolder() / "../share/icons";
+    const std::filesystem::path path = icon / "hicolor/256x256/apps/card-recall.png";
+    std::error_code ignored;
+    return std::filesystem::is_regular_file(path, ignored) ? path.lexically_normal().string() : std::string();
+}
+
+// --assets, else beside the program or under its prefix's share folder, else (in the build
+// tree) the source tree's. False with a message when none of them holds the game.
+bool chooseAssets(const HostOptions& options) {
+    engine::FileUtils* files = engine::FileUtils::getInstance();
+    if (!options.assetsDir.empty()) {
+        files->setAssetsRoot(options.assetsDir);
+    } else if (std::string missing; !isGameAssetsFolder(files->getAssetsRoot(), missing) && inBuildTree()) {
+        files->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
+    }
+    std::string missing;
+    if (!isGameAssetsFolder(files->getAssetsRoot(), missing)) {
+        std::fprintf(stderr, "card-recall: cannot find the game's files: %s is not its assets folder (%s)\n",
+                     files->getAssetsRoot().c_str(), missing.c_str());
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
     HostOptions options;
     std::string error;
     if (!parseHostOptions(argc, argv, options, error)) {
-        std::fprintf(stderr, "card-recall: %s\n%s", error.c_str(), hostUsage());
-        return 2;
+        return refuse(error);
     }
     if (options.help) {
-        std::fputs(hostUsage(), stdout);
+        std::fputs(hostUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::fputs(hostVersion().c_str(), stdout);
         return 0;
     }
 
@@ -76,39 +125,62 @@ int main(int argc, char** argv) {
     // folder come from it.
     GameApplication application;
     std::unique_ptr<engine::backend::Platform> platform = engine::backend::createSdlPlatform();
+    const bool offscreen = !options.screenshotPath.empty();
+    const engine::Identity& who = engine::identity();
+
+    // The window: as asked, else as the player left it, else the default. A screenshot is the
+    // same every time, so it never uses what was remembered.
+    const WindowMemory memory(offscreen ? std::string() : platform->userDataFolder(who.organisation, who.application));
+    const auto remembered = options.width ? std::nullopt : memory.recall();
     engine::backend::SurfaceConfig surface;
-    surface.title = engine::identity().windowTitle;
-    surface.pixelWidth = options.width;
-    surface.pixelHeight = options.height;
-    surface.offscreen = !options.screenshotPath.empty();
-    if (!platform->openSurface(surface)) {
+    surface.title = who.windowTitle;
+    surface.offscreen = offscreen;
+    surface.resizable = !offscreen;
+    surface.windowWidth = options.width.value_or(remembered ? remembered->width : kDefaultWindowWidth);
+    surface.windowHeight = options.height.value_or(remembered ? remembered->height : kDefaultWindowHeight);
+    surface.fullscreen = !offscreen && (options.fullscreen || (remembered && remembered->fullscreen));
+    surface.iconPath = offscreen ? std::string() : findIcon();
+    // The game is laid out once, for the shape it starts in: in full screen, the display's.
+    int shownWidth = surface.windowWidth;
+    int shownHeight = surface.windowHeight;
+    if (surface.fullscreen) {
+        platform->displaySize(shownWidth, shownHeight);
+    }
+    portraitSurfaceFor(shownWidth, shownHeight, surface.pixelWidth, surface.pixelHeight);
+    if (!checkBannerFits(options.bannerHeight, surface.pixelHeight, error)) {
+        return refuse(error);
+    }
+
+    if (!chooseAssets(options) || !platform->openSurface(surface)) {
         return 1;
     }
     engine::setCurrentPlatform(platform.get());
-    if (!options.assetsDir.empty()) {
-        engine::FileUtils::getInstance()->setAssetsRoot(options.assetsDir);
-    } else {
-        // Beside the binary or under the install prefix first; the source tree's for a build.
-        std::error_code ignored;
-        if (!std::filesystem::is_directory(engine::FileUtils::getInstance()->getAssetsRoot(), ignored)) {
-            engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
-        }
-    }
 
-    DesktopHost host(options, *platform);
-    host.registerMethods();
+    HostServiceSettings settings;
+    settings.bannerHeight = options.bannerHeight;
+    settings.moreGamesUrl = options.moreGamesUrl;
+    auto host = std::make_unique<HostServices>(*platform, settings, HostServices::defaultLeaderboardPath(*platform));
+    host->registerMethods();
 
     // The surface exists for the first time: size the shared view, create the application, launch.
-    engine::RenderView::getInstance()->setFrameSize(static_cast<float>(options.width),
-                                                    static_cast<float>(options.height));
+    engine::RenderView::getInstance()->setFrameSize(static_cast<float>(surface.pixelWidth),
+                                                    static_cast<float>(surface.pixelHeight));
     application.run();
     engine::Director* director = engine::Director::getInstance();
-    host.attachBanner(director);
+    host->attach(director);
 
-    const int status = options.screenshotPath.empty() ? runWindow(director, *platform) : runScreenshot(director, options);
+    // The window's loop ends when the game ends the director (the main menu's back key) or the
+    // window is closed; minimising and restoring reach the game as background and foreground.
+    const int status = offscreen ? runScreenshot(director, options) : runWindow(director, *platform);
+    if (!offscreen) {
+        memory.keep(platform->windowState());
+    }
     director->purge();
+    // Every change of a setting is flushed at once; this keeps whatever else is pending.
+    // A store that cannot be written has already said so; the exit status is the game's.
+    static_cast<void>(engine::UserDefault::getInstance()->flush());
     // Platform textures must go before the platform that made them.
-    director->setNotificationNode(nullptr);
+    host.reset();
     engine::AutoreleasePool::getInstance()->drain();
     engine::TextureCache::getInstance()->removeAllTextures();
     engine::setCurrentPlatform(nullptr);

@@ -1,14 +1,17 @@
 #include "app/GameApplication.h"
 
-#include "app/BootLayer.h"
 #include "common/GlobalUtility.h"
+#include "common/ResourceContainer.h"
 #include "common/SettingsManager.h"
 #include "common/SoundManager.h"
 #include "engine/core/Identity.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
+#include "game/GameScene.h"
 #include "levels/Stage.h"
+#include "menus/GameMenu.h"
+#include "menus/MenuManager.h"
 
 GameApplication::GameApplication() {
     engine::Identity identity;
@@ -30,21 +33,32 @@ bool GameApplication::launch() {
     director->setAnimationInterval(0.016666666666666666);
     director->setProjection(engine::Director::Projection::TwoD);
     initUtils();
-    director->runWithScene(BootLayer::scene());
+    director->runWithScene(GameMenu::scene());
     return true;
 }
 
-// Each service may use the ones before it. The image catalogue and the menus join between
-// sound and the stage catalogue as they are built.
+// Each service may use the ones before it: the menus read the screen metrics, the images and
+// the stored sound setting.
 void GameApplication::initUtils() {
     SettingsManager::initialize();
     GlobalUtility::initialize();
     SoundManager::initialize();
+    ResourceContainer::initialize();
+    MenuManager::initialize();
     Stage::initialize();
 }
 
 void GameApplication::enterBackground() {
     engine::Director* director = engine::Director::getInstance();
+    // A level comes back paused. A scene that is already being replaced (its back key in this
+    // very frame) is not: the scene taking over has the menus now.
+    engine::Scene* running = director->getRunningScene();
+    if (running != nullptr && director->getNextScene() == nullptr && !running->getChildren().empty()) {
+        auto* scene = dynamic_cast<GameScene*>(running->getChildren().front());
+        if (scene != nullptr && scene->getActive()) {
+            MenuManager::showMenu(MenuManager::kPauseMenu);
+        }
+    }
     director->pause();
     director->stopAnimation();
     SoundManager::pauseBackgroundMusic();

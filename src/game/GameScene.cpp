@@ -1,14 +1,67 @@
 #include "game/GameScene.h"
 
+#include <cstdio>
+
+#include "cards/GameCard.h"
+#include "cards/SpriteUtility.h"
+#include "cards/TiledSpriteButton.h"
+#include "common/FontUtility.h"
+#include "common/GlobalUtility.h"
+#include "common/LocalizedString.h"
+#include "common/ResourceContainer.h"
+#include "common/ResourceItem.h"
+#include "common/SoundManager.h"
 #include "engine/core/Array.h"
-#include "engine/scene/Director.h"
+#include "engine/graphics/Label.h"
+#include "engine/graphics/Sprite.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "game/GameType.h"
+#include "game/PairResult.h"
+#include "game/ResultListener.h"
 #include "levels/Level.h"
+#include "levels/LevelLoader.h"
+#include "menus/GameMenu.h"
+#include "menus/MenuManager.h"
+
+namespace {
+constexpr float kLabelFontSize = 10.0f;
+constexpr float kLabelMargin = 0.3f;     // of the pause button's width
+constexpr float kTimeLabelGap = 2.5f;    // margins between the time label and the pause button
+constexpr float kTaskBandShare = 0.2f;   // of the screen below the top bar and above the banner
+constexpr int kPauseColumns = 2;         // normal and pressed look side by side
+constexpr int kPauseRows = 1;
+
+ModeType modeOf(GameType* type) { return type != nullptr ? type->getModeType() : ModeChallenge; }
+
+// The localized name of a practice difficulty.
+const char* practiceName(PracticeType type) {
+    switch (type) {
+        case PracticeNormal: return localizedString("practice.normal");
+        case PracticeHard: return localizedString("practice.hard");
+        default: return localizedString("practice.easy");
+    }
+}
+}  // namespace
+
+engine::Scene* GameScene::scene(GameType* gameType) {
+    engine::Scene* scene = engine::Scene::create();
+    GameScene* layer = create(gameType);
+    if (scene == nullptr || layer == nullptr) {
+        return nullptr;
+    }
+    scene->addChild(layer);
+    return scene;
+}
 
 GameScene* GameScene::create(GameType* gameType) {
     auto* scene = new GameScene();
-    return engine::autoreleasedOrNull(scene, scene->init(gameType));
+    GameScene* created = engine::autoreleasedOrNull(scene, scene->init(gameType));
+    if (created != nullptr) {
+        created->startLevel();
+    }
+    return created;
 }
 
 bool GameScene::init(GameType* gameType) {
@@ -21,19 +74,31 @@ bool GameScene::init(GameType* gameType) {
     setGameType(gameType);
     mNextLevelId = 0;
     mActive = true;
+
+    MenuManager::initialize(this);
+    ResultListener::initialize(this);
+    PairResult::initialize();
+
+    engine::Sprite* background = engine::Sprite::create("game_background.png");
+    SpriteUtility::sizeSprite(background, GlobalUtility::screenSize());
+    background->setPosition(0.0f, 0.0f);
+    addChildByTag(kBackgroundLayer, background);
+
+    initTopContent();
+    if (mTaskCardHeight == 0.0f) {
+        const float ph = mPauseButton != nullptr ? mPauseButton->getContentSize().height : 0.0f;
+        mTaskCardHeight = (GlobalUtility::screenHeight() - ph - GlobalUtility::heightAds()) * kTaskBandShare;
+    }
     return true;
 }
 
 GameScene::~GameScene() {
-    if (mLevel != nullptr) {
-        mLevel->reset();
-        mLevel->release();
-    }
-    if (mTaskList != nullptr) {
-        mTaskList->release();
-    }
+    releaseBoard();
     if (mGameType != nullptr) {
         mGameType->release();
+    }
+    if (ResultListener::boundScene() == this) {
+        ResultListener::destroy();  // a listener never outlives its scene
     }
 }
 
@@ -43,15 +108,52 @@ void GameScene::initComponentsGameScene() {
     }
 }
 
+void GameScene::initTopContent() {
+    const float width = GlobalUtility::screenWidth();
+    const float height = GlobalUtility::screenHeight();
+    ResourceItem* pause = ResourceContainer::resourceById(ResourceContainer::kPause);
+    mPauseButton = TiledSpriteButton::create(pause != nullptr ? pause->getName() : "pause.png", kPauseColumns, kPauseRows,
+                                             pause != nullptr ? pause->getSize() : engine::Size(),
+                                             this, menu_selector(GameScene::pauseMenu));
+    engine::Size button;
+    if (mPauseButton != nullptr) {
+        button = mPauseButton->getContentSize();
+        mPauseButton->setPosition(width - button.width, height - button.height);
+        registerTouchArea(mPauseButton);
+        addChildByTag(kTopLayer, mPauseButton);
+    }
+    const float fontSize = GlobalUtility::applyDimension(kLabelFontSize);
+    const float margin = kLabelMargin * button.width;
+    mLevelLabel = FontUtility::getLabel("level.id", fontSize);
+    if (mLevelLabel != nullptr) {
+        mLevelLabel->setPosition(margin, height - margin - mLevelLabel->getContentSize().height);
+        addChildByTag(kTopLayer, mLevelLabel);
+    }
+    if (modeOf(mGameType) == ModeChallenge) {
+        mTimeLabel = FontUtility::getLabel("time", fontSize);
+        if (mTimeLabel != nullptr) {
+            const float y = mLevelLabel != nullptr ? mLevelLabel->getPosition().y
+                                                   : height - margin - mTimeLabel->getContentSize().height;
+            mTimeLabel->setPosition(width - button.width - kTimeLabelGap * margin - mTimeLabel->getContentSize().width, y);
+            addChildByTag(kTopLayer, mTimeLabel);
+        }
+    }
+}
+
 void GameScene::activateDelegates() {
+    if (mLeaving) {
+        return;
+    }
     setActive(true);
     engine::Director::getInstance()->getTouchDispatcher()->addTargetedDelegate(this, 0, true);
+    engine::Director::getInstance()->getKeyboardNavigator()->addDelegate(this);
     resumeSchedulerAndActions();
 }
 
 void GameScene::deactivateDelegates() {
     setActive(false);
     engine::Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
+    engine::Director::getInstance()->getKeyboardNavigator()->removeDelegate(this);
     pauseSchedulerAndActions();
 }
 
@@ -69,6 +171,178 @@ void GameScene::clearChildByTag(int tag) {
     if (layer != nullptr) {
         layer->removeAllChildrenWithCleanup(false);
     }
+}
+
+void GameScene::startLevel() {
+    if (mLeaving) {
+        return;
+    }
+    mGameStatus = StatusPreview;
+    mLevelComplete = false;
+    // The previous level's two-second wait must not end in this one.
+    stopAllActions();
+    scheduleTimer(false);
+    if (mLevel != nullptr) {
+        mLevel->reset();
+        mLevel->release();
+        mLevel = nullptr;
+    }
+    PairResult::reset();
+    clearChildByTag(kCardLayer);
+    clearChildByTag(kParticleLayer);
+    updateLevelScene();
+    ResultListener::reset();
+    SoundManager::playSound(SoundManager::kLevelStart);
+}
+
+void GameScene::updateLevelScene() {
+    const ModeType mode = modeOf(mGameType);
+    const PracticeType practice = mGameType != nullptr ? mGameType->getPracticeType() : PracticeEasy;
+    const std::uint32_t number = mode == ModeChallenge ? mNextLevelId : static_cast<std::uint32_t>(practice);
+    Level* level = LevelLoader::parse(mode, number);
+    engine::setRetained(mLevel, level);
+    if (mLevel != nullptr) {
+        mLevel->init(this);
+    }
+    const float ph = mPauseButton != nullptr ? mPauseButton->getContentSize().height : 0.0f;
+    initScene(mLevel, ph, GlobalUtility::heightAds(), mTaskCardHeight);
+    initTask();
+
+    char levelNumber[16] = "";
+    const char* text = levelNumber;
+    if (mode == ModeChallenge) {
+        const std::uint32_t shown = (mLevel != nullptr ? mLevel->getId() : mNextLevelId) + 1;
+        std::snprintf(levelNumber, sizeof levelNumber, "%i", static_cast<int>(shown));
+        mCountTime = mLevel != nullptr ? mLevel->getTime() : 0;
+        updateTime();
+    } else {
+        text = practiceName(practice);
+    }
+    FontUtility::updateLabel(mLevelLabel, "level.id", text);
+}
+
+void GameScene::startGame() {
+    if (mTaskList != nullptr) {
+        for (engine::Ref* object : *mTaskList) {
+            if (auto* card = dynamic_cast<GameCard*>(object)) {
+                card->rotateBack();
+            }
+        }
+    }
+    if (engine::Array* cards = mLevel != nullptr ? mLevel->getCards() : nullptr) {
+        for (engine::Ref* object : *cards) {
+            if (auto* card = dynamic_cast<GameCard*>(object)) {
+                card->rotateTop();
+            }
+        }
+    }
+    setGameStatus(StatusPlaying);
+}
+
+bool GameScene::touchBegan(engine::Touch* touch) {
+    if (mLeaving) {
+        return false;
+    }
+    const bool claimed = Scene::touchBegan(touch);
+    const bool onPauseButton = mPauseButton != nullptr && currentArea() == mPauseButton;
+    if (onPauseButton || mGameStatus != StatusPreview) {
+        return claimed;
+    }
+    // Wherever it lies, this touch starts the game when it ends.
+    mGameStatus = StatusStarting;
+    return true;
+}
+
+void GameScene::touchEnded(engine::Touch* touch) {
+    if (mLeaving) {
+        return;
+    }
+    if (mGameStatus == StatusStarting) {
+        mCurrentArea = nullptr;  // the card under the finger is not tapped
+        startGame();
+        return;
+    }
+    Scene::touchEnded(touch);
+}
+
+bool GameScene::keyPressed(engine::backend::Key key) {
+    if (mLeaving || !mActive || mGameStatus != StatusPreview) {
+        return false;
+    }
+    // As a touch on empty space would: down starts, up turns the rows.
+    mGameStatus = StatusStarting;
+    mCurrentArea = nullptr;
+    startGame();
+    return key == engine::backend::Key::Activate;
+}
+
+void GameScene::keyBackClicked() {
+    if (mLeaving) {
+        return;
+    }
+    SoundManager::press();
+    gameMenu();
+}
+
+void GameScene::pauseMenu(engine::Ref* /*sender*/) {
+    if (!mLeaving) {
+        MenuManager::showMenu(MenuManager::kPauseMenu);
+    }
+}
+
+void GameScene::gameMenu() {
+    if (mLeaving) {
+        return;
+    }
+    leave();
+    engine::Director::getInstance()->replaceScene(GameMenu::scene());
+}
+
+void GameScene::leave() {
+    mLeaving = true;
+    scheduleTimer(false);
+    stopAllActions();
+    setActive(false);
+    engine::Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
+}
+
+void GameScene::releaseBoard() {
+    if (mLevel != nullptr) {
+        mLevel->reset();
+        mLevel->release();
+        mLevel = nullptr;
+    }
+    if (mTaskList != nullptr) {
+        mTaskList->removeAllObjects();
+        mTaskList->release();
+        mTaskList = nullptr;
+    }
+}
+
+void GameScene::cleanup() {
+    mLeaving = true;  // nothing that is still queued may act on a scene that has ended
+    engine::Director::getInstance()->getKeyboardNavigator()->removeDelegate(this);
+    PairResult::reset();
+    clearChildByTag(kBackgroundLayer);
+    if (mLevel != nullptr) {
+        mLevel->reset();
+    }
+    if (mPauseButton != nullptr) {
+        unregisterTouchArea(mPauseButton);
+    }
+    removeAllChildrenWithCleanup(false);
+    mPauseButton = nullptr;
+    mLevelLabel = nullptr;
+    mTimeLabel = nullptr;
+    releaseBoard();
+    if (mGameType != nullptr) {
+        mGameType->release();
+        mGameType = nullptr;
+    }
+    if (ResultListener::boundScene() == this) {
+        ResultListener::destroy();
+    }
+    Scene::cleanup();
 }
 
 Level* GameScene::getLevel() { return mLevel; }

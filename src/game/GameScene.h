@@ -1,24 +1,35 @@
 #pragma once
 // The layer on which levels are played. It stacks five empty child layers (background, card
-// effects, cards, top bar, menu overlay; a higher tag draws above a lower one), holds the level
-// being played and its task row, and keeps the state that the cards, the task checker and the
-// level flow read: the game status, whether the scene is switched on, and the game type.
+// effects, cards, top bar, menu overlay; a higher tag draws above a lower one), shows a top bar
+// with the pause button, the level and (in challenge mode) the clock, and runs levels one after
+// another in the same layer: each is loaded from its file, laid out as a grid with a task row
+// below it, memorised in the preview, started by the first touch and played tap by tap.
+//
+// The board layout (GameSceneBoard.cpp) and the clock, scores and level flow
+// (GameSceneFlow.cpp) are operations of this class too. The cards, the task checker and the
+// dialogs drive the scene through the operations below.
+//
+// A scene that is being left for the main menu does nothing more: its clock and its pending
+// waits stop at once, since the director still steps the timers and actions of a replaced scene
+// in the frame in which it is replaced.
 
 #include <cstdint>
 
 #include "common/GameEnums.h"
+#include "engine/scene/KeyboardNavigator.h"
 #include "game/Scene.h"
 
 namespace engine {
 class Array;
 class Label;
 class Node;
+class Scene;
 }  // namespace engine
 class GameType;
 class Level;
 class TiledSpriteButton;
 
-class GameScene : public Scene {
+class GameScene : public Scene, public engine::KeyboardDelegate {
 public:
     // Tags (and z-orders) of the child layers.
     static constexpr int kBackgroundLayer = 0;
@@ -27,7 +38,20 @@ public:
     static constexpr int kTopLayer = 3;
     static constexpr int kMenuLayer = 4;
 
-    // Autoreleased; null when the layer cannot be set up.
+    // Seconds between a level's last tap and its dialog.
+    static constexpr float kEndOfLevelWait = 2.0f;
+
+    // Board layout, shared by every game scene. The gap between cards in whole points and the
+    // side of a grid card, recomputed at every level start; the height of the task-row band,
+    // computed by the first game scene of the process and kept.
+    static std::uint32_t mSepPx;
+    static float mSizeSprite;
+    static float mTaskCardHeight;
+
+    // An engine scene holding a new game scene layer, for the director to replace the running
+    // scene with; null when the layer cannot be set up.
+    static engine::Scene* scene(GameType* gameType);
+    // Autoreleased, with its first level started; null when the layer cannot be set up.
     static GameScene* create(GameType* gameType);
     using Scene::init;
     bool init(GameType* gameType);
@@ -53,31 +77,108 @@ public:
     virtual GameType* getGameType();
     // Gives up the previous game type and keeps a reference to the new one.
     virtual void setGameType(GameType* gameType);
+    // In every status, also under a dialog: the button sound, then the main menu.
+    void keyBackClicked() override;
 
+    // Releases what the scene holds and ends its result listener.
+    void cleanup() override;
+    // The first touch of a preview starts play wherever it lies (except on the pause button)
+    // and is no tap; otherwise touches go to the touch areas.
+    bool touchBegan(engine::Touch* touch) override;
+    void touchEnded(engine::Touch* touch) override;
     // Switching on happens when the layer enters the stage.
     void registerWithTouchDispatcher() override;
+    // Playing by keys: in the preview, the first key is the touch that starts play (Enter or
+    // Space is used up by it; an arrow goes on to show the highlight).
+    bool keyPressed(engine::backend::Key key) override;
 
     // Adds the node to the child layer of that tag (z-order 0, no tag of its own).
     void addChildByTag(int tag, engine::Node* node);
     // Takes every node out of the child layer of that tag, without cleanup.
     void clearChildByTag(int tag);
 
+    // The level named by the game type and mNextLevelId, in its preview. Drops whatever the
+    // previous level left pending.
+    void startLevel();
+    // Out of the preview: the task row turns face down, the grid face up, and taps count.
+    void startGame();
+    // The pause button's callback: the pause dialog.
+    void pauseMenu(engine::Ref* sender = nullptr);
+    // Leaves for the main menu.
+    void gameMenu();
+    // Whether the scene is being left for the main menu.
+    bool isLeaving() const { return mLeaving; }
+
+    // --- board layout ---
+    // Places the level's grid cards in the band between the task row and the top bar: square
+    // cells as large as the band allows, a tenth of a cell between them.
+    static void initScene(Level* level, float topHeight, float bannerHeight, float taskHeight);
+    // Builds the task row from copies of the first cards of a fresh order of the grid.
+    void initTask();
+    // The card size and gap of initScene for a grid band of that height, placing nothing.
+    static void initScaleByCols(std::uint32_t cols, std::uint32_t rows, float height);
+
+    // --- clock, scores and level flow ---
+    // The one-second tick on or off.
+    void scheduleTimer(bool on);
+    // One tick: a second less, never below zero; at zero the level is lost, unless it is won.
+    void countDown(float dt = 0.0f);
+    // Shows that many seconds on the time label, as minutes : seconds.
+    void timeFormatted(std::uint32_t seconds);
+    // Shows mCountTime and starts the tick afresh, so the next one comes a full second later.
+    void updateTime();
+    // After a correct tap: the level's bonus seconds (challenge only).
+    void increaseCountTime();
+    // The last task card was found: the level-complete dialog after the wait.
+    void gameComplete();
+    void showGameCompleteMenu();
+    // Scores a won challenge level: ten points per second left, added to the total and handed
+    // to the leaderboard.
+    void calculateScore();
+    // Whether another challenge level follows; if so, it becomes the next one.
+    bool hasNextLevel();
+    // A wrong tap: the game-over dialog (practice: the chooser) after the wait.
+    void gameError();
+    void showGameOverMenu();
+    // The dialogs' entries.
+    void nextLevel();
+    void replay();
+    void playAgain();
+
+    // Seconds left on the clock.
+    std::uint32_t getCountTime() const { return mCountTime; }
+    // Whether the current level's last task card has been found.
+    bool isLevelComplete() const { return mLevelComplete; }
+    TiledSpriteButton* getPauseButton() const { return mPauseButton; }
+    engine::Label* getLevelLabel() const { return mLevelLabel; }
+    engine::Label* getTimeLabel() const { return mTimeLabel; }
+
 protected:
     GameScene() = default;
 
 private:
     void initComponentsGameScene();
+    void initTopContent();
+    void updateLevelScene();
+    // Stops the clock and the pending waits, and takes the scene out of input, for good.
+    void leave();
+    // Gives up the level (after resetting it) and the task row.
+    void releaseBoard();
 
-    TiledSpriteButton* mPauseButton = nullptr;
-    engine::Label* mLevelLabel = nullptr;
-    engine::Label* mTimeLabel = nullptr;
+    // The top bar's widgets are held by layer 3.
+    TiledSpriteButton* mPauseButton = nullptr;  // not retained: owned by layer 3
+    engine::Label* mLevelLabel = nullptr;       // not retained: owned by layer 3
+    engine::Label* mTimeLabel = nullptr;        // not retained: owned by layer 3; challenge only
     std::uint32_t mCountTime = 0;
-    Level* mLevel = nullptr;
+    Level* mLevel = nullptr;  // retained
     std::uint32_t mNextLevelId = 0;
     std::uint32_t mLevelScore = 0;
     std::uint32_t mTotalScore = 0;
-    engine::Array* mTaskList = nullptr;
+    engine::Array* mTaskList = nullptr;  // retained
     GameStatus mGameStatus = StatusPreview;
     bool mActive = false;
-    GameType* mGameType = nullptr;
+    GameType* mGameType = nullptr;  // retained
+    // Set by gameComplete, cleared by startLevel: a won level cannot be lost on time.
+    bool mLevelComplete = false;
+    bool mLeaving = false;
 };

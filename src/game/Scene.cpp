@@ -76,3 +76,19 @@ void Scene::touchEnded(engine::Touch* touch) {
     area->up(touch);
     area->release();
 }
+
+void Scene::appendFocusTargets(std::vector<engine::FocusTarget>& targets) const {
+    if (mTouchAreas == nullptr) {
+        return;
+    }
+    for (engine::Ref* object : *mTouchAreas) {
+        auto* area = dynamic_cast<Button*>(object);
+        bool shown = area != nullptr;
+        for (const engine::Node* node = area; shown && node != nullptr; node = node->getParent()) {
+            shown = node->isVisible();
+        }
+        if (shown) {
+            targets.push_back({area, area->rect()});
+        }
+    }
+}

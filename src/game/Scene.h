@@ -4,6 +4,7 @@
 // the touch left it on the way. The layer does not register with the touch dispatcher itself;
 // the game scene does, when it is switched on.
 
+#include "engine/input/Focusable.h"
 #include "game/SceneDelegate.h"
 
 namespace engine {
@@ -12,7 +13,7 @@ class Touch;
 }  // namespace engine
 class Button;
 
-class Scene : public SceneDelegate {
+class Scene : public SceneDelegate, public engine::FocusProvider {
 public:
     bool init() override;
     ~Scene() override;
@@ -26,6 +27,9 @@ public:
     bool touchBegan(engine::Touch* touch) override;
     void touchMoved(engine::Touch* touch) override;
     void touchEnded(engine::Touch* touch) override;
+
+    // For the keyboard: every visible registered area, where a touch would find it.
+    void appendFocusTargets(std::vector<engine::FocusTarget>& targets) const override;
 
     // The registered areas in registration order.
     const engine::Array* touchAreas() const { return mTouchAreas; }

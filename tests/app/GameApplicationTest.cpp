@@ -2,13 +2,23 @@
 
 #include "app/GameApplication.h"
 #include "common/GlobalUtility.h"
+#include "common/ResourceContainer.h"
+#include "common/ResourceItem.h"
 #include "common/SettingsManager.h"
 #include "common/SoundManager.h"
 #include "engine/core/Array.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HostBridge.h"
 #include "engine/services/Platform.h"
 #include "levels/Stage.h"
+#include "game/GameScene.h"
+#include "game/GameType.h"
+#include "menus/BottomSceneMenu.h"
+#include "menus/GameMenu.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuManager.h"
+#include "menus/MenuScene.h"
 #include "support/engine/FakePlatform.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -27,11 +37,20 @@ TEST(GameApplication, LaunchSetsUpTheDirectorAndTheServicesAndRunsAFirstScene) {
     ASSERT_NE(GlobalUtility::globalUtility, nullptr);
     EXPECT_TRUE(SettingsManager::prefsById(0)) << "a first launch stores sound on";
     EXPECT_NE(SoundManager::mSounds, nullptr);
+    ASSERT_NE(ResourceContainer::resourceById(3), nullptr);
+    EXPECT_STREQ(ResourceContainer::resourceById(3)->getName(), "pause.png");
     ASSERT_NE(Stage::challengeItems(), nullptr);
     EXPECT_EQ(Stage::challengeItems()->count(), 12u);
     ASSERT_NE(director->getRunningScene(), nullptr);
-    EXPECT_GE(director->getRunningScene()->getChildrenCount(), 1u) << "every scene holds a layer";
+    ASSERT_EQ(director->getRunningScene()->getChildrenCount(), 1u) << "every scene holds one layer";
+    auto* mainMenu = dynamic_cast<GameMenu*>(director->getRunningScene()->getChildren().front());
+    EXPECT_NE(mainMenu, nullptr) << "the first scene is the main menu";
+    for (std::uint32_t id = 0; id <= 4; ++id) {
+        EXPECT_NE(MenuManager::menuById(id), nullptr) << "menu " << id << " built at start-up";
+    }
+    EXPECT_EQ(MenuManager::sceneDelegate(), mainMenu);
     director->purge();
+    engine::AutoreleasePool::getInstance()->drain();
 }
 
 TEST(GameApplication, BackgroundStopsTheClockAndForegroundStartsItAgain) {
@@ -47,6 +66,7 @@ TEST(GameApplication, BackgroundStopsTheClockAndForegroundStartsItAgain) {
     EXPECT_FALSE(director->isPaused());
     EXPECT_TRUE(director->isAnimating());
     director->purge();
+    engine::AutoreleasePool::getInstance()->drain();
 }
 
 TEST(GameApplication, TheBackKeyOnTheFirstScreenEndsTheApplication) {
@@ -86,6 +106,7 @@ TEST(GameApplication, TheMusicPausesInTheBackgroundAndResumesWhereItWas) {
     EXPECT_TRUE(platform.isMusicPlaying());
     EXPECT_EQ(platform.musicStarts(), 1) << "resumed, not started again";
     Director::getInstance()->purge();
+    engine::AutoreleasePool::getInstance()->drain();
 }
 
 TEST(GameApplication, WithSoundSwitchedOffTheMusicStaysSilentAfterTheBackground) {
@@ -97,16 +118,19 @@ TEST(GameApplication, WithSoundSwitchedOffTheMusicStaysSilentAfterTheBackground)
     background(false);
     EXPECT_FALSE(platform.isMusicPlaying());
     Director::getInstance()->purge();
+    engine::AutoreleasePool::getInstance()->drain();
 }
 
 TEST(GameApplication, ServicesStartInTheirOrderEachSeeingTheOnesBefore) {
     // The screen metrics ask the host for the banner height while they start: look around then.
     bool settingsBefore = false;
     bool soundAfter = false;
+    bool resourcesAfter = false;
     bool stageAfter = false;
     engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F", [&] {
         settingsBefore = SettingsManager::mSettingsManager != nullptr;
         soundAfter = SoundManager::mSounds == nullptr;
+        resourcesAfter = ResourceContainer::mResources == nullptr;
         stageAfter = Stage::mChallengeItems == nullptr;
         return engine::HostBridge::HostValue(0.0f);
     });
@@ -114,7 +138,69 @@ TEST(GameApplication, ServicesStartInTheirOrderEachSeeingTheOnesBefore) {
     app.run();
     EXPECT_TRUE(settingsBefore) << "settings come first";
     EXPECT_TRUE(soundAfter) << "sound comes after the screen metrics";
+    EXPECT_TRUE(resourcesAfter) << "the image catalogue comes after the screen metrics";
     EXPECT_TRUE(stageAfter) << "the stage catalogue comes last";
     engine::HostBridge::clearStaticMethods();
     Director::getInstance()->purge();
+    engine::AutoreleasePool::getInstance()->drain();
+}
+
+namespace {
+class GameApplicationLevel : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::setCurrentPlatform(&platform);
+        engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
+        app.run();
+    }
+    void TearDown() override {
+        Director::getInstance()->purge();
+        engine::AutoreleasePool::getInstance()->drain();
+    }
+    // A challenge game scene running in place of the main menu.
+    GameScene* startChallenge() {
+        Director* director = Director::getInstance();
+        director->replaceScene(GameScene::scene(GameType::createChallenge()));
+        director->mainLoop(1.0 / 60);
+        return dynamic_cast<GameScene*>(director->getRunningScene()->getChildren().front());
+    }
+
+    FakePlatform platform;
+    GameApplication app;
+};
+}  // namespace
+
+TEST_F(GameApplicationLevel, OverTheMainMenuTheBackgroundShowsNoDialog) {
+    background(true);
+    EXPECT_TRUE(MenuContainer::isEmpty());
+    EXPECT_TRUE(Director::getInstance()->isPaused());
+    background(false);
+    EXPECT_TRUE(MenuContainer::isEmpty());
+}
+
+TEST_F(GameApplicationLevel, ALevelComesBackFromTheBackgroundUnderThePauseDialog) {
+    GameScene* scene = startChallenge();
+    ASSERT_NE(scene, nullptr);
+    background(true);
+    EXPECT_EQ(MenuContainer::all(), std::vector<std::uint32_t>{MenuManager::kPauseMenu});
+    EXPECT_FALSE(scene->getActive());
+    // A dialog already up: nothing is stacked on it.
+    background(false);
+    background(true);
+    EXPECT_EQ(MenuContainer::all(), std::vector<std::uint32_t>{MenuManager::kPauseMenu});
+    background(false);
+    EXPECT_FALSE(scene->getActive()) << "the game goes on only when the player leaves the dialog";
+}
+
+TEST_F(GameApplicationLevel, ASceneLeftInTheSameFrameIsNotPaused) {
+    GameScene* scene = startChallenge();
+    ASSERT_NE(scene, nullptr);
+    Director* director = Director::getInstance();
+    director->queueEvent(Event{Event::Type::BackKey});
+    director->queueEvent(Event{Event::Type::EnterBackground});
+    director->mainLoop(1.0 / 60);
+    EXPECT_TRUE(MenuContainer::isEmpty()) << "no pause dialog over the main menu that takes over";
+    ASSERT_NE(director->getRunningScene(), nullptr);
+    EXPECT_NE(dynamic_cast<GameMenu*>(director->getRunningScene()->getChildren().front()), nullptr);
+    EXPECT_EQ(MenuManager::menuById(MenuManager::kPauseMenu)->getParent(), nullptr);
 }

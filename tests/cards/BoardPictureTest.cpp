@@ -11,6 +11,9 @@
 #include <string>
 
 #include "common/GlobalUtility.h"
+#include "common/ResourceContainer.h"
+#include "common/SettingsManager.h"
+#include "common/SoundManager.h"
 #include "cards/GameCard.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
@@ -27,7 +30,7 @@
 #include "game/GameScene.h"
 #include "game/GameType.h"
 #include "levels/Level.h"
-#include "levels/LevelLoader.h"
+#include "menus/MenuManager.h"
 #include "levels/Stage.h"
 
 using engine::Point;
@@ -58,7 +61,12 @@ TEST(BoardPicture, AFourByFourLevelLaidOutTurnedAndBurstingReachesTheScreen) {
     engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
     engine::RenderView::getInstance()->setFrameSize(480, 800);
     engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
+    // The application's start-up order.
+    SettingsManager::initialize();
     GlobalUtility::initialize();
+    SoundManager::initialize();
+    ResourceContainer::initialize();
+    MenuManager::initialize();
     Stage::initialize();
 
     GameScene* game = GameScene::create(GameType::createChallenge());
@@ -66,33 +74,35 @@ TEST(BoardPicture, AFourByFourLevelLaidOutTurnedAndBurstingReachesTheScreen) {
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(game);
     engine::Director::getInstance()->runWithScene(scene);
-    engine::Sprite* background = engine::Sprite::create("game_background.png");
-    background->setAnchorPoint(Point(0, 0));
-    background->setScaleX(480.0f / background->getContentSize().width);
-    background->setScaleY(800.0f / background->getContentSize().height);
-    game->addChildByTag(GameScene::kBackgroundLayer, background);
-
-    Level* level = LevelLoader::parse(ModeChallenge, 5);  // level 6: 4 x 4, a row of 5
-    level->retain();
+    game->setNextLevelId(5);  // level 6: 4 x 4, a row of 5
+    game->startLevel();
+    Level* level = game->getLevel();
     ASSERT_EQ(level->getCols(), 4u);
     ASSERT_EQ(level->getRows(), 4u);
-    level->init(game);
     ASSERT_EQ(level->getCards()->count(), 16u);
+    engine::Array* task = game->getTaskList();
+    ASSERT_EQ(task->count(), 5u);
 
     // The board of a 480 x 800 screen: a 60-point top bar, the task band 148 points high, cards of
-    // 105 points with 12-point gaps, placed column by column, bottom to top.
-    const float side = 105.0f;
-    for (unsigned i = 0; i < 16; ++i) {
-        auto* card = static_cast<GameCard*>(level->getCards()->objectAtIndex(i));
-        card->loadTouchCard(Point(12.0f + 117.0f * static_cast<float>(i / 4), 216.0f + 117.0f * static_cast<float>(i % 4)),
-                            Size(side, side));
+    // 105 points with 12-point gaps, placed column by column, bottom to top; the row's cards of
+    // 81.6 points, 93 apart, from x = 12.
+    const auto cardAt = [level](int column, int row) -> GameCard* {
+        const Point corner(12.0f + 117.0f * static_cast<float>(column), 216.0f + 117.0f * static_cast<float>(row));
+        for (engine::Ref* object : *level->getCards()) {
+            auto* card = static_cast<GameCard*>(object);
+            if (card->getPosition() == corner && card->getContentSize() == Size(105, 105)) {
+                return card;
+            }
+        }
+        return nullptr;
+    };
+    for (int i = 0; i < 16; ++i) {
+        ASSERT_NE(cardAt(i / 4, i % 4), nullptr) << "a card at column " << i / 4 << ", row " << i % 4;
     }
-    engine::Array* task = engine::Array::create();
-    task->retain();
-    for (unsigned i = 0; i < level->getDifficulty(); ++i) {
-        auto* copy = static_cast<GameCard*>(level->getCards()->objectAtIndex(i)->copy());
-        task->addObject(copy);
-        copy->loadUntouchCard(Point(12.0f + 93.0f * static_cast<float>(i), 33.2f), Size(81.6f, 81.6f));
+    for (std::size_t i = 0; i < 5; ++i) {
+        auto* copy = static_cast<GameCard*>(task->objectAtIndex(i));
+        EXPECT_NEAR(copy->getPosition().x, 12.0f + 93.0f * static_cast<float>(i), 1e-3);
+        EXPECT_NEAR(copy->getPosition().y, 33.2f, 1e-3);
     }
 
     const char* chosen = std::getenv("CARD_RECALL_SAMPLES_DIR");
@@ -104,21 +114,15 @@ TEST(BoardPicture, AFourByFourLevelLaidOutTurnedAndBurstingReachesTheScreen) {
     EXPECT_GT(brightness(*platform, 64, 800 - (216 + 351 + 52)), 150);
 
     // The first touch: the row turns face down, the grid face up; stop half-way.
-    for (engine::Ref* card : *task) {
-        static_cast<GameCard*>(card)->rotateBack();
-    }
-    for (engine::Ref* card : *level->getCards()) {
-        static_cast<GameCard*>(card)->rotateTop();
-    }
-    game->setGameStatus(StatusPlaying);
+    game->startGame();
     frames(0.1);
     ASSERT_TRUE(director->saveScreenshot(folder + "/board-4x4-turning.png"));
     EXPECT_LT(brightness(*platform, 12 + 4, 800 - (216 + 351 + 52)), 200)
         << "half-way through the turn a card is narrower: its left edge shows the background";
 
     frames(0.4);
-    auto* first = static_cast<GameCard*>(level->getCards()->objectAtIndex(0));
-    auto* wrong = static_cast<GameCard*>(level->getCards()->objectAtIndex(5));
+    GameCard* first = cardAt(0, 0);
+    GameCard* wrong = cardAt(1, 1);
     first->showResult(true);
     static_cast<GameCard*>(task->objectAtIndex(0))->rotateTop();
     frames(0.45);
@@ -130,10 +134,6 @@ TEST(BoardPicture, AFourByFourLevelLaidOutTurnedAndBurstingReachesTheScreen) {
     const auto mark = engine::backend::sdltesting::readPixel(*platform, 12 + 117 + 52, 800 - (216 + 117 + 52 + 30));
     EXPECT_GT(mark.r, mark.g + 60) << "the wrong mark is red";
 
-    level->reset();
-    level->release();
-    task->removeAllObjects();
-    task->release();
     director->purge();
     engine::AutoreleasePool::getInstance()->drain();
     engine::TextureCache::getInstance()->removeAllTextures();

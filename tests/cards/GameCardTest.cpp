@@ -4,8 +4,6 @@
 #include <ostream>
 #include <string>
 
-#include "common/SettingsManager.h"
-#include "common/SoundManager.h"
 #include "cards/ActionData.h"
 #include "cards/GameCard.h"
 #include "engine/core/Array.h"
@@ -30,9 +28,14 @@ class GameCardTest : public GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        SettingsManager::initialize();
-        SoundManager::initialize();
         scene = runGameScene();
+        // One task card for the checker to answer, never laid out.
+        scene->getTaskList()->addObject(GameCard::create(scene, 64, "faces/apple.png", "back.png"));
+        soundsBefore = platform.soundsPlayed().size();  // the level-start sound of the scene
+    }
+    // Whether the card reached the task checker.
+    static bool checked(GameCard* card) {
+        return PairResult::checkedCards() != nullptr && PairResult::checkedCards()->containsObject(card);
     }
     // A grid card laid out at (10, 20), 60 points square, as the board layout does it.
     GameCard* gridCard(const std::string& top = "faces/apple.png") {
@@ -56,6 +59,7 @@ protected:
         }
     }
     GameScene* scene = nullptr;
+    std::size_t soundsBefore = 0;
 };
 
 // The lower-left corner of the picture as drawn: the position less the scaled anchor offset.
@@ -99,8 +103,10 @@ TEST_F(GameCardTest, AGridCardAtTenTwentySizeSixtyIsCentredThereFaceDown) {
 }
 
 TEST_F(GameCardTest, TheAnchorCentresABackOfAnyPixelSize) {
-    platform.setTextureSize("back.png", 120, 90);
-    GameCard* card = gridCard();
+    platform.setTextureSize("wide-back.png", 120, 90);  // a picture the scene's own level never loaded
+    GameCard* card = GameCard::create(scene, 64, "faces/apple.png", "wide-back.png");
+    card->retain();
+    card->loadTouchCard(Point(10, 20), Size(60, 60));
     Sprite* back = card->getBackSprite();
     EXPECT_FLOAT_EQ(back->getScaleX(), 0.5f);
     EXPECT_FLOAT_EQ(back->getAnchorPoint().x, 1.0f);
@@ -148,11 +154,11 @@ TEST_F(GameCardTest, TapsCountOnlyWhilePlayingAndOnceTheTurnIsOver) {
     advance(0.4, 0.05);
     // Straight to the card's callback: the scene itself will claim touches outside play.
     card->checkCard(card);
-    EXPECT_EQ(PairResult::lastCheckedCard(), nullptr) << "not while the scene is in its preview";
+    EXPECT_FALSE(checked(card)) << "not while the scene is in its preview";
     for (GameStatus status : {StatusStarting, StatusFailed}) {
         scene->setGameStatus(status);
         card->checkCard(card);
-        EXPECT_EQ(PairResult::lastCheckedCard(), nullptr) << "status " << status;
+        EXPECT_FALSE(checked(card)) << "status " << status;
     }
 
     scene->setGameStatus(StatusPlaying);
@@ -161,10 +167,11 @@ TEST_F(GameCardTest, TapsCountOnlyWhilePlayingAndOnceTheTurnIsOver) {
     other->rotateTop();
     advance(0.35, 0.05);
     tapCard(other);
-    EXPECT_EQ(PairResult::lastCheckedCard(), nullptr) << "still turning";
+    EXPECT_FALSE(checked(other)) << "still turning";
     advance(0.05, 0.05);
     tapCard(other);
-    EXPECT_EQ(PairResult::lastCheckedCard(), other);
+    EXPECT_TRUE(checked(other));
+    EXPECT_EQ(PairResult::checkIndex(), 1u) << "it answered the task card";
     card->release();
     other->release();
 }
@@ -173,7 +180,7 @@ TEST_F(GameCardTest, AFaceDownCardCannotBeChosen) {
     GameCard* card = gridCard();
     scene->setGameStatus(StatusPlaying);
     tapCard(card);
-    EXPECT_EQ(PairResult::lastCheckedCard(), nullptr);
+    EXPECT_FALSE(checked(card));
     card->release();
 }
 
@@ -218,7 +225,7 @@ TEST_F(GameCardTest, ATaskCardTurnedDownCanBeTurnedUpAgain) {
     EXPECT_FALSE(card->isTurnedUp());
     EXPECT_TRUE(card->getBackSprite()->isVisible());
     EXPECT_FALSE(card->getTopSprite()->isVisible());
-    EXPECT_EQ(platform.soundsPlayed().size(), 0u) << "turning down is silent";
+    EXPECT_EQ(platform.soundsPlayed().size(), soundsBefore) << "turning down is silent";
 
     scene->setGameStatus(StatusPlaying);
     card->rotateTop();
@@ -285,7 +292,7 @@ TEST_F(GameCardTest, AWrongChoiceShowsTheNoMarkSilently) {
     EXPECT_TRUE(card->getNoSprite()->isVisible());
     EXPECT_FALSE(card->getYesSprite()->isVisible());
     EXPECT_FALSE(card->getTopSprite()->isVisible());
-    EXPECT_TRUE(platform.soundsPlayed().empty());
+    EXPECT_EQ(platform.soundsPlayed().size(), soundsBefore);
     EXPECT_EQ(layer(GameScene::kParticleLayer)->getChildrenCount(), 0u);
     GameCard* task = taskCard();
     task->showResult(false);

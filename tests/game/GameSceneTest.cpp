@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "cards/Button.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
@@ -9,7 +11,21 @@
 #include "engine/input/TouchDispatcher.h"
 #include "game/GameScene.h"
 #include "game/GameType.h"
+#include "game/PairResult.h"
+#include "game/ResultListener.h"
+#include "cards/GameCard.h"
+#include "cards/TiledSpriteButton.h"
+#include "engine/graphics/Label.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/scene/Scene.h"
+#include "levels/Level.h"
+#include "menus/GameMenu.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuManager.h"
 #include "support/game/GameFixture.h"
+
+using engine::Point;
+using engine::Size;
 
 namespace {
 class GameSceneTest : public GameFixture {};
@@ -25,8 +41,8 @@ TEST(GameType, FactoriesSetTheModeAndDifficulty) {
     engine::AutoreleasePool::getInstance()->drain();
 }
 
-TEST_F(GameSceneTest, StacksFiveEmptyLayersTaggedAndOrderedZeroToFour) {
-    GameType* type = GameType::createPractice(PracticeNormal);
+TEST_F(GameSceneTest, StacksFiveLayersTaggedAndOrderedZeroToFourAndStartsTheFirstLevel) {
+    GameType* type = GameType::createChallenge();
     GameScene* scene = GameScene::create(type);
     ASSERT_NE(scene, nullptr);
     ASSERT_EQ(scene->getChildrenCount(), 5u);
@@ -34,17 +50,76 @@ TEST_F(GameSceneTest, StacksFiveEmptyLayersTaggedAndOrderedZeroToFour) {
         engine::Node* layer = scene->getChildren()[static_cast<std::size_t>(tag)];
         EXPECT_EQ(layer->getTag(), tag);
         EXPECT_EQ(layer->getZOrder(), tag);
-        EXPECT_EQ(layer->getChildrenCount(), 0u);
     }
+    engine::Node* background = scene->getChildByTag(GameScene::kBackgroundLayer)->getChildren().at(0);
+    EXPECT_EQ(background->getPosition(), Point(0, 0));
+    EXPECT_EQ(background->getContentSize(), Size(480, 800)) << "stretched to the screen";
+    EXPECT_EQ(scene->getChildByTag(GameScene::kMenuLayer)->getChildrenCount(), 0u);
     EXPECT_EQ(scene->getGameType(), type);
     EXPECT_EQ(scene->getNextLevelId(), 0u);
     EXPECT_TRUE(scene->getActive());
-    EXPECT_EQ(scene->getGameStatus(), StatusPreview);
-    EXPECT_EQ(scene->getLevel(), nullptr);
-    EXPECT_EQ(scene->getTaskList(), nullptr);
     EXPECT_TRUE(scene->isTouchEnabled());
     EXPECT_TRUE(scene->isKeypadEnabled());
-    EXPECT_EQ(scene->touchAreas()->count(), 0u);
+
+    // The first level, in its preview: level 1 is 2 x 3 cards with a row of 2.
+    EXPECT_EQ(scene->getGameStatus(), StatusPreview);
+    ASSERT_NE(scene->getLevel(), nullptr);
+    EXPECT_EQ(scene->getLevel()->getId(), 0u);
+    EXPECT_EQ(scene->getLevel()->getCards()->count(), 6u);
+    EXPECT_EQ(scene->getTaskList()->count(), 2u);
+    EXPECT_EQ(scene->touchAreas()->count(), 7u) << "the pause button and the six grid cards";
+    EXPECT_EQ(scene->getLevelLabel()->getString(), "Level 1");
+    EXPECT_EQ(scene->getTimeLabel()->getString(), "Time 0 : 20");
+    EXPECT_EQ(scene->getCountTime(), 20u);
+    EXPECT_EQ(ResultListener::targetCount(), 2u);
+    EXPECT_EQ(timesPlayed("mfx/levelstart.mp3"), 1);
+    for (engine::Ref* card : *scene->getLevel()->getCards()) {
+        EXPECT_FALSE(static_cast<GameCard*>(card)->getTopSprite()->isVisible()) << "the grid face down";
+    }
+}
+
+TEST_F(GameSceneTest, TheTopBarHoldsThePauseButtonTopRightAndTheLabelsOnOneLine) {
+    GameScene* scene = playGameScene();
+    engine::Node* top = scene->getChildByTag(GameScene::kTopLayer);
+    TiledSpriteButton* pause = scene->getPauseButton();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_EQ(pause->getContentSize(), Size(60, 60)) << "40 design units at 1.5";
+    EXPECT_EQ(pause->getPosition(), Point(420, 740));
+    EXPECT_EQ(pause->getParent(), top);
+    EXPECT_TRUE(scene->touchAreas()->containsObject(pause));
+    engine::Label* level = scene->getLevelLabel();
+    engine::Label* time = scene->getTimeLabel();
+    EXPECT_EQ(level->getParent(), top);
+    EXPECT_EQ(time->getParent(), top);
+    EXPECT_FLOAT_EQ(level->getFontSize(), 15.0f);
+    // The margin is 0.3 of the button's width, 18 points; the sizes are those of the labels'
+    // first texts, the formats themselves, as the platform renders them.
+    int levelWidth = 0;
+    int levelHeight = 0;
+    int timeWidth = 0;
+    int timeHeight = 0;
+    FakePlatform::textPixelSize("Level %s", 15.0f, levelWidth, levelHeight);
+    FakePlatform::textPixelSize("Time %s", 15.0f, timeWidth, timeHeight);
+    EXPECT_EQ(level->getPosition(), Point(18, static_cast<float>(800 - 18 - levelHeight)));
+    EXPECT_EQ(time->getPosition(), Point(static_cast<float>(420 - 45 - timeWidth), level->getPosition().y));
+}
+
+TEST_F(GameSceneTest, APracticeSceneShowsItsDifficultyAndNoClock) {
+    GameScene* scene = playGameScene(GameType::createPractice(PracticeHard));
+    EXPECT_EQ(scene->getTimeLabel(), nullptr);
+    EXPECT_EQ(scene->getLevelLabel()->getString(), "Level Hard");
+    EXPECT_EQ(scene->getLevel()->getId(), 2u);
+    EXPECT_EQ(scene->getLevel()->getCards()->count(), 25u) << "hard.xml: 5 x 5";
+    advance(3.0);
+    EXPECT_EQ(scene->getCountTime(), 0u);
+    EXPECT_TRUE(MenuContainer::isEmpty());
+
+    // The chooser over a running scene keeps it: a new type and the next level.
+    scene->setGameType(GameType::createPractice(PracticeEasy));
+    scene->nextLevel();
+    EXPECT_EQ(scene->getLevelLabel()->getString(), "Level Easy");
+    EXPECT_EQ(scene->getLevel()->getId(), 0u);
+    EXPECT_EQ(scene->getGameStatus(), StatusPreview);
 }
 
 TEST_F(GameSceneTest, ChildLayersTakeNodesAndGiveThemUpWithoutCleanup) {
@@ -135,3 +210,87 @@ TEST_F(GameSceneTest, TheSceneTakesTouchesAtPriorityZeroAndSwallowsWhatItClaims)
     dispatcher->removeDelegate(&ahead);
     dispatcher->removeDelegate(&behind);
 }
+
+TEST_F(GameSceneTest, TheTouchThatStartsPlayIsNoTapEvenOnACard) {
+    GameScene* scene = playGameScene();
+    GameCard* card = gridCard(scene, 0);
+    touchDownAt(centreOf(card));
+    EXPECT_EQ(scene->getGameStatus(), StatusStarting);
+    touchUpAt(centreOf(card));
+    EXPECT_EQ(scene->getGameStatus(), StatusPlaying);
+    EXPECT_EQ(PairResult::checkedCards()->count(), 0u) << "the card under the finger is not tapped";
+    advance(0.4);
+    for (engine::Ref* object : *scene->getTaskList()) {
+        EXPECT_FALSE(static_cast<GameCard*>(object)->isTurnedUp()) << "the task row turned face down";
+    }
+    for (engine::Ref* object : *scene->getLevel()->getCards()) {
+        EXPECT_TRUE(static_cast<GameCard*>(object)->getTopSprite()->isVisible()) << "the grid face up";
+    }
+    EXPECT_EQ(timesPlayed("mfx/presscard.mp3"), 0) << "the grid turns silently";
+    tapAt(centreOf(card));
+    EXPECT_EQ(PairResult::checkedCards()->count(), 1u) << "now taps count";
+}
+
+TEST_F(GameSceneTest, ATouchOnEmptySpaceStartsPlayInThePreviewAndIsNotClaimedDuringPlay) {
+    GameScene* scene = playGameScene();
+    Bystander behind;
+    engine::TouchDispatcher* dispatcher = engine::Director::getInstance()->getTouchDispatcher();
+    dispatcher->addTargetedDelegate(&behind, 1, false);
+    const Point empty(2, 400);
+    tapAt(empty);
+    EXPECT_EQ(scene->getGameStatus(), StatusPlaying);
+    EXPECT_EQ(behind.began, 0) << "the starting touch is claimed wherever it lies";
+    tapAt(empty);
+    EXPECT_EQ(behind.began, 1) << "in play the scene lets a touch on empty space go";
+    dispatcher->removeDelegate(&behind);
+}
+
+TEST_F(GameSceneTest, ThePauseButtonInThePreviewPausesWithoutStartingTheGame) {
+    GameScene* scene = playGameScene();
+    const Point button(450, 770);  // the pause button's centre
+    tapAt(button);
+    EXPECT_EQ(MenuContainer::all(), std::vector<std::uint32_t>{MenuManager::kPauseMenu});
+    EXPECT_EQ(scene->getGameStatus(), StatusPreview);
+    EXPECT_FALSE(scene->getActive());
+    EXPECT_FALSE(engine::Director::getInstance()->getTouchDispatcher()->isRegistered(scene));
+    advance(3.0);
+    EXPECT_EQ(scene->getCountTime(), 20u) << "no time passes under a dialog";
+    MenuManager::hideMenu();
+    EXPECT_TRUE(scene->getActive());
+    advance(1.0);
+    EXPECT_EQ(scene->getCountTime(), 19u);
+}
+
+struct BackCase {
+    const char* what;
+    int situation;  // 0 preview, 1 the wait after a wrong tap, 2 under the pause dialog
+    friend std::ostream& operator<<(std::ostream& os, const BackCase& c) { return os << c.what; }
+};
+
+class BackKey : public GameFixture, public testing::WithParamInterface<BackCase> {};
+
+TEST_P(BackKey, ReturnsToTheMainMenuInEveryStatus) {
+    useLevelFiles({{"challenge/level_1.xml", levelFile(60, 3, 2, 2, 1, {"faces/apple.png", "faces/moon.png"})}});
+    GameScene* scene = playGameScene();
+    if (GetParam().situation == 1) {
+        startPlay();
+        tapAt(centreOf(gridCardWithFace(scene, taskCard(scene, 0)->getTop(), false)));
+        ASSERT_EQ(scene->getGameStatus(), StatusFailed);
+        advance(1.0);
+    } else if (GetParam().situation == 2) {
+        scene->pauseMenu();
+    }
+    pressBack();
+    EXPECT_EQ(timesPlayed("mfx/pressbutton.mp3"), 1);
+    EXPECT_TRUE(scene->isLeaving());
+    advance(1.0 / 60.0);
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    ASSERT_NE(running, nullptr);
+    EXPECT_NE(dynamic_cast<GameMenu*>(running->getChildren().at(0)), nullptr) << GetParam().what;
+    advance(3.0);
+    EXPECT_TRUE(MenuContainer::isEmpty()) << "nothing of the old scene shows over the main menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(Situations, BackKey,
+                         testing::Values(BackCase{"preview", 0}, BackCase{"failed wait", 1}, BackCase{"paused", 2}),
+                         [](const testing::TestParamInfo<BackCase>& p) { return std::to_string(p.index); });

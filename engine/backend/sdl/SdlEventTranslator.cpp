@@ -1,10 +1,41 @@
 #include "engine/backend/sdl/SdlEventTranslator.h"
 
+#include <algorithm>
+
 namespace engine::backend {
 
 void SdlEventTranslator::setSurfaceSize(int width, int height) {
     mWidth = static_cast<float>(width);
     mHeight = static_cast<float>(height);
+}
+
+void SdlEventTranslator::setWindowSize(int width, int height) {
+    mWindowWidth = std::max(width, 0);
+    mWindowHeight = std::max(height, 0);
+}
+
+bool SdlEventTranslator::toSurface(float windowX, float windowY, bool clamp, Event& out) const {
+    const int surfaceW = static_cast<int>(mWidth);
+    const int surfaceH = static_cast<int>(mHeight);
+    const PixelRect fit = mWindowWidth > 0 && mWindowHeight > 0
+                              ? fitSurface(mWindowWidth, mWindowHeight, surfaceW, surfaceH)
+                              : PixelRect{0.0f, 0.0f, mWidth, mHeight};
+    if (fit.w <= 0.0f || fit.h <= 0.0f) {
+        out.x = windowX;
+        out.y = windowY;
+        return true;
+    }
+    float x = (windowX - fit.x) * mWidth / fit.w;
+    float y = (windowY - fit.y) * mHeight / fit.h;
+    const bool inside = x >= 0.0f && y >= 0.0f && x <= mWidth && y <= mHeight;
+    if (!inside && !clamp) {
+        return false;
+    }
+    x = std::clamp(x, 0.0f, mWidth);
+    y = std::clamp(y, 0.0f, mHeight);
+    out.x = x;
+    out.y = y;
+    return true;
 }
 
 bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
@@ -17,15 +48,13 @@ bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
             return false;
         }
         const bool down = in.type == SDL_MOUSEBUTTONDOWN;
-        // An up without its down (the press began outside the window) or a second down is
-        // not a touch of ours.
-        if (down == mMouseHeld) {
+        // An up without its down (the press began outside the window or on a bar) or a
+        // second down is not a touch of ours.
+        if (down == mMouseHeld || !toSurface(static_cast<float>(button.x), static_cast<float>(button.y), !down, out)) {
             return false;
         }
         mMouseHeld = down;
         out.type = down ? Event::Type::TouchBegan : Event::Type::TouchEnded;
-        out.x = static_cast<float>(button.x);
-        out.y = static_cast<float>(button.y);
         return true;
     }
     case SDL_MOUSEMOTION:
@@ -33,23 +62,32 @@ bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
             return false;
         }
         out.type = Event::Type::TouchMoved;
-        out.x = static_cast<float>(in.motion.x);
-        out.y = static_cast<float>(in.motion.y);
-        return true;
+        return toSurface(static_cast<float>(in.motion.x), static_cast<float>(in.motion.y), true, out);
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP:
         return translateFinger(in.tfinger, in.type, out);
     case SDL_KEYDOWN: {
         const SDL_Keycode key = in.key.keysym.sym;
-        if (in.key.repeat != 0 || (key != SDLK_ESCAPE && key != SDLK_BACKSPACE && key != SDLK_AC_BACK)) {
-            return false;
+        const bool repeat = in.key.repeat != 0;
+        out.type = Event::Type::KeyPressed;
+        switch (key) {
+        // A held arrow keeps moving; every other key counts once per press.
+        case SDLK_UP: out.key = Key::Up; return true;
+        case SDLK_DOWN: out.key = Key::Down; return true;
+        case SDLK_LEFT: out.key = Key::Left; return true;
+        case SDLK_RIGHT: out.key = Key::Right; return true;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE: out.key = Key::Activate; return !repeat;
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK: out.type = Event::Type::BackKey; return !repeat;
+        default: return false;
         }
-        out.type = Event::Type::BackKey;
-        return true;
     }
     case SDL_WINDOWEVENT:
-        return translateWindow(in.window.event, out);
+        return translateWindow(in.window, out);
     case SDL_APP_WILLENTERBACKGROUND:
         return goBackground(out);
     case SDL_APP_DIDENTERFOREGROUND:
@@ -62,8 +100,11 @@ bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
     }
 }
 
-bool SdlEventTranslator::translateWindow(std::uint8_t windowEvent, Event& out) {
-    switch (windowEvent) {
+bool SdlEventTranslator::translateWindow(const SDL_WindowEvent& window, Event& out) {
+    switch (window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        setWindowSize(window.data1, window.data2);
+        return false;
     case SDL_WINDOWEVENT_HIDDEN:
         if (mSpuriousHiddenPending) {
             mSpuriousHiddenPending = false;
@@ -87,8 +128,11 @@ bool SdlEventTranslator::translateWindow(std::uint8_t windowEvent, Event& out) {
 
 bool SdlEventTranslator::translateFinger(const SDL_TouchFingerEvent& finger, std::uint32_t type, Event& out) {
     auto known = mFingerIds.find(finger.fingerId);
+    // SDL gives finger positions as fractions of the window.
+    const float windowW = mWindowWidth > 0 ? static_cast<float>(mWindowWidth) : mWidth;
+    const float windowH = mWindowHeight > 0 ? static_cast<float>(mWindowHeight) : mHeight;
     if (type == SDL_FINGERDOWN) {
-        if (known != mFingerIds.end()) {
+        if (known != mFingerIds.end() || !toSurface(finger.x * windowW, finger.y * windowH, false, out)) {
             return false;
         }
         int id = 1;
@@ -110,8 +154,7 @@ bool SdlEventTranslator::translateFinger(const SDL_TouchFingerEvent& finger, std
         out.type = type == SDL_FINGERUP ? Event::Type::TouchEnded : Event::Type::TouchMoved;
     }
     out.touchId = known->second;
-    out.x = finger.x * mWidth;
-    out.y = finger.y * mHeight;
+    toSurface(finger.x * windowW, finger.y * windowH, true, out);
     if (type == SDL_FINGERUP) {
         mFingerIds.erase(known);
     }

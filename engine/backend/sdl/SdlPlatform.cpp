@@ -102,6 +102,12 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
                      config.pixelHeight, static_cast<double>(config.contentScale));
         return false;
     }
+    const int windowWidth = config.windowWidth > 0 ? config.windowWidth : config.pixelWidth;
+    const int windowHeight = config.windowHeight > 0 ? config.windowHeight : config.pixelHeight;
+    if (windowWidth > kLargestSurfaceSide || windowHeight > kLargestSurfaceSide) {
+        engine::logf("cannot open a window of %d x %d pixels", windowWidth, windowHeight);
+        return false;
+    }
     // A finger must not also arrive as the mouse, or every tap would be a double touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // The offscreen surface needs no video driver at all, so screenshots work with no display.
@@ -114,7 +120,8 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
 
     SdlRendererRef renderer;
     if (config.offscreen) {
-        SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, config.pixelWidth, config.pixelHeight, 32,
+        // The whole picture a window of that size would show; the surface is fitted into it.
+        SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, windowWidth, windowHeight, 32,
                                                              SDL_PIXELFORMAT_XRGB8888));
         SDL_Renderer* made = surface != nullptr ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr;
         if (made == nullptr) {
@@ -124,10 +131,8 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
         renderer.reset(made, SdlRendererDeleter{});
         mOffscreen = std::move(surface);
     } else {
-        SdlWindowPtr window(SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                             config.pixelWidth, config.pixelHeight, SDL_WINDOW_SHOWN));
+        SdlWindowPtr window = openWindow(config, windowWidth, windowHeight);
         if (window == nullptr) {
-            engine::logf("cannot open the window: %s", SDL_GetError());
             return false;
         }
         // No vsync: the host paces the frames.
@@ -144,12 +149,96 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
     mSoftware = SDL_GetRendererInfo(mRenderer.get(), &info) == 0 && info.name != nullptr &&
                 std::string_view(info.name) == "software";
     mConfig = config;
+    mConfig.windowWidth = windowWidth;
+    mConfig.windowHeight = windowHeight;
+    mWindowed = {windowWidth, windowHeight, config.fullscreen && mWindow != nullptr};
     mEvents.setSurfaceSize(config.pixelWidth, config.pixelHeight);
+    mEvents.setWindowSize(windowWidth, windowHeight);
     if (mWindow != nullptr) {
+        int shownWidth = windowWidth;
+        int shownHeight = windowHeight;
+        SDL_GetWindowSize(mWindow.get(), &shownWidth, &shownHeight);
+        mEvents.setWindowSize(shownWidth, shownHeight);
+    }
+    if (mWindow != nullptr || windowWidth != config.pixelWidth || windowHeight != config.pixelHeight) {
         setupRenderTarget();
+    }
+    if (mWindow != nullptr) {
         keepLoadedModulesForLeakReports();
     }
     return true;
+}
+
+SdlWindowPtr SdlPlatform::openWindow(const SurfaceConfig& config, int width, int height) {
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (config.resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    if (config.fullscreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    SdlWindowPtr window(
+        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
+    if (window == nullptr) {
+        engine::logf("cannot open the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    if (config.resizable) {
+        // Small enough for any screen, large enough that the game stays usable.
+        SDL_SetWindowMinimumSize(window.get(), std::min(width, 240), std::min(height, 320));
+    }
+    if (!config.iconPath.empty()) {
+        if (SdlSurfacePtr icon{IMG_Load(config.iconPath.c_str())}) {
+            SDL_SetWindowIcon(window.get(), icon.get());
+        } else {
+            engine::logf("cannot load the window icon %s: %s", config.iconPath.c_str(), IMG_GetError());
+        }
+    }
+    return window;
+}
+
+bool SdlPlatform::displaySize(int& width, int& height) {
+    if ((mSubsystems.flags & SDL_INIT_VIDEO) == 0) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            return false;
+        }
+        mSubsystems.flags |= SDL_INIT_VIDEO;
+    }
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w < 1 || mode.h < 1) {
+        return false;
+    }
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
+WindowState SdlPlatform::windowState() const {
+    WindowState state = mWindowed;
+    if (mWindow != nullptr && !state.fullscreen) {
+        SDL_GetWindowSize(mWindow.get(), &state.width, &state.height);
+    }
+    return state;
+}
+
+void SdlPlatform::setFullscreen(bool fullscreen) {
+    if (mWindow == nullptr || fullscreen == mWindowed.fullscreen) {
+        return;
+    }
+    if (fullscreen) {
+        // The size to come back to, and to remember for the next start.
+        SDL_GetWindowSize(mWindow.get(), &mWindowed.width, &mWindowed.height);
+    }
+    if (SDL_SetWindowFullscreen(mWindow.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        engine::logf("cannot change to %s: %s", fullscreen ? "full screen" : "a window", SDL_GetError());
+        return;
+    }
+    mWindowed.fullscreen = fullscreen;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(mWindow.get(), &width, &height);
+    mEvents.setWindowSize(width, height);
+    presentFrame();
 }
 
 void SdlPlatform::setupRenderTarget() {
@@ -163,6 +252,8 @@ void SdlPlatform::setupRenderTarget() {
         return;  // draw straight to the window; screenshots then read its back buffer
     }
     SDL_SetTextureBlendMode(frame.get(), SDL_BLENDMODE_NONE);
+    // Scaled to the window's size when shown: smooth, not blocky.
+    SDL_SetTextureScaleMode(frame.get(), SDL_ScaleModeLinear);
     mFrame = std::move(frame);
 }
 
@@ -432,16 +523,31 @@ void SdlPlatform::drawLines(const Vertex* points, int count, bool closed, float 
     }
 }
 
-void SdlPlatform::endFrame() {
-    if (mWindow == nullptr || mRenderer == nullptr) {
+void SdlPlatform::endFrame() { presentFrame(); }
+
+void SdlPlatform::presentFrame() {
+    if (mRenderer == nullptr) {
         return;
     }
     if (mFrame != nullptr) {
+        // The frame, as large as fits, centred between black bars.
         SDL_SetRenderTarget(mRenderer.get(), nullptr);
-        SDL_RenderCopy(mRenderer.get(), mFrame.get(), nullptr, nullptr);
-        SDL_RenderPresent(mRenderer.get());
+        int outputWidth = 0;
+        int outputHeight = 0;
+        SDL_GetRendererOutputSize(mRenderer.get(), &outputWidth, &outputHeight);
+        const PixelRect fit = fitSurface(outputWidth, outputHeight, mConfig.pixelWidth, mConfig.pixelHeight);
+        const SDL_Rect to{static_cast<int>(fit.x), static_cast<int>(fit.y), static_cast<int>(fit.w),
+                          static_cast<int>(fit.h)};
+        SDL_SetRenderDrawColor(mRenderer.get(), 0, 0, 0, 255);
+        SDL_RenderClear(mRenderer.get());
+        SDL_RenderCopy(mRenderer.get(), mFrame.get(), nullptr, &to);
+        if (mWindow != nullptr) {
+            SDL_RenderPresent(mRenderer.get());
+        } else {
+            SDL_RenderFlush(mRenderer.get());
+        }
         SDL_SetRenderTarget(mRenderer.get(), mFrame.get());
-    } else {
+    } else if (mWindow != nullptr) {
         SDL_RenderPresent(mRenderer.get());
     }
 }
@@ -462,8 +568,11 @@ SdlSurfacePtr SdlPlatform::readFrame(const SDL_Rect* area) {
 
 bool SdlPlatform::saveScreenshot(const std::string& path) {
     // XRGB8888 has no alpha, so the PNG is opaque whatever blending left in the frame.
-    SdlSurfacePtr frame = readFrame();
-    if (frame == nullptr || IMG_SavePNG(frame.get(), path.c_str()) != 0) {
+    // Offscreen with a window of its own size, the picture is that window, bars and all.
+    const bool wholeWindow = mOffscreen != nullptr && mFrame != nullptr;
+    SdlSurfacePtr frame = wholeWindow ? nullptr : readFrame();
+    SDL_Surface* picture = wholeWindow ? mOffscreen.get() : frame.get();
+    if (picture == nullptr || IMG_SavePNG(picture, path.c_str()) != 0) {
         engine::logf("cannot write screenshot %s: %s", path.c_str(),
                      mRenderer == nullptr ? "no surface is open" : SDL_GetError());
         return false;
@@ -477,11 +586,32 @@ bool SdlPlatform::pollEvent(Event& event) {
     }
     SDL_Event in;
     while (SDL_PollEvent(&in) != 0) {
+        if (handleWindowEvent(in)) {
+            continue;
+        }
         if (mEvents.translate(in, event)) {
             return true;
         }
     }
     return false;
+}
+
+bool SdlPlatform::handleWindowEvent(const SDL_Event& in) {
+    if (in.type == SDL_KEYDOWN && in.key.keysym.sym == SDLK_F11) {
+        if (in.key.repeat == 0) {
+            setFullscreen(!mWindowed.fullscreen);
+        }
+        return true;
+    }
+    if (in.type == SDL_WINDOWEVENT &&
+        (in.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || in.window.event == SDL_WINDOWEVENT_EXPOSED)) {
+        // A still game draws no new frame: show the last one again at the new size.
+        if (in.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            mEvents.setWindowSize(in.window.data1, in.window.data2);
+        }
+        presentFrame();
+    }
+    return false;  // the translator still sees the window's events
 }
 
 double SdlPlatform::monotonicSeconds() const {

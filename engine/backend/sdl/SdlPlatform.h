@@ -58,8 +58,20 @@ public:
     // Tests: the software renderer's faster ways of drawing off, to compare their pixels.
     void setSoftwareFastPaths(bool enabled) { mFastPaths = enabled; }
 
+    // F11 toggles these; the window's size outside full screen is kept for windowState().
+    bool displaySize(int& width, int& height) override;
+    WindowState windowState() const override;
+    void setFullscreen(bool fullscreen) override;
+
     // The frame drawn so far, as an opaque XRGB8888 surface; null without a surface.
     SdlSurfacePtr readFrame(const SDL_Rect* area = nullptr);
+    // Offscreen: the whole picture shown so far, bars included; null on a window.
+    SDL_Surface* shownPicture() {
+        if (mRenderer != nullptr) {
+            SDL_RenderFlush(mRenderer.get());  // drawing is batched until asked for
+        }
+        return mOffscreen.get();
+    }
 
 private:
     std::unique_ptr<Texture> wrapSurface(SDL_Surface* surface, const std::string& what);
@@ -69,16 +81,23 @@ private:
     bool drawScaledCopy(const SdlTexture& texture, const SDL_Rect& from, const SDL_FRect& to, const Tint& tint,
                         BlendMode blend);
     void setupRenderTarget();
+    SdlWindowPtr openWindow(const SurfaceConfig& config, int width, int height);
+    // Shows the finished frame fitted into the window (or the offscreen picture).
+    void presentFrame();
+    // F11, and the window changes that need the frame shown again. True when used up here.
+    bool handleWindowEvent(const SDL_Event& in);
 
     // First, so that everything below is gone before SDL is shut down.
     SdlSubsystems mSubsystems;
     SurfaceConfig mConfig;
+    WindowState mWindowed;
     // Declared before the renderer so that they outlive it.
     SdlWindowPtr mWindow;
     SdlSurfacePtr mOffscreen;
     SdlRendererRef mRenderer;
-    // On a window, frames are drawn here and copied to the screen, so that a screenshot reads
-    // the finished frame rather than a back buffer that presenting has made undefined.
+    // On a window (or an offscreen picture larger than the surface), frames are drawn here and
+    // copied, fitted, to the screen, so that a screenshot reads the finished frame rather than a
+    // back buffer that presenting has made undefined.
     SdlTexturePtr mFrame;
     SdlFontCache mFonts;
     SdlAudio mAudio;

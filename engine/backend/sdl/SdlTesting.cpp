@@ -57,6 +57,14 @@ void pushKeyDown(Key key, bool repeat) {
     case Key::Backspace: event.key.keysym.sym = SDLK_BACKSPACE; break;
     case Key::AndroidBack: event.key.keysym.sym = SDLK_AC_BACK; break;
     case Key::Space: event.key.keysym.sym = SDLK_SPACE; break;
+    case Key::F11: event.key.keysym.sym = SDLK_F11; break;
+    case Key::Up: event.key.keysym.sym = SDLK_UP; break;
+    case Key::Down: event.key.keysym.sym = SDLK_DOWN; break;
+    case Key::Left: event.key.keysym.sym = SDLK_LEFT; break;
+    case Key::Right: event.key.keysym.sym = SDLK_RIGHT; break;
+    case Key::Return: event.key.keysym.sym = SDLK_RETURN; break;
+    case Key::KeypadEnter: event.key.keysym.sym = SDLK_KP_ENTER; break;
+    case Key::A: event.key.keysym.sym = SDLK_a; break;
     }
     event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
     push(event);
@@ -73,6 +81,15 @@ void pushWindowChange(WindowChange change) {
     case WindowChange::Restored: event.window.event = SDL_WINDOWEVENT_RESTORED; break;
     case WindowChange::Close: event.window.event = SDL_WINDOWEVENT_CLOSE; break;
     }
+    push(event);
+}
+
+void pushWindowResized(int width, int height) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.data1 = width;
+    event.window.data2 = height;
     push(event);
 }
 
@@ -129,6 +146,18 @@ void setSoftwareFastPaths(Platform& platform, bool enabled) {
 std::size_t scaledCopyCount(const Texture& texture) {
     const auto* sdl = dynamic_cast<const SdlTexture*>(&texture);
     return sdl != nullptr ? sdl->scaledCopyCount() : 0;
+}
+
+Rgba readShownPixel(Platform& platform, int x, int y) {
+    auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
+    SDL_Surface* shown = sdl != nullptr ? sdl->shownPicture() : nullptr;
+    if (shown == nullptr || x < 0 || y < 0 || x >= shown->w || y >= shown->h) {
+        return {};
+    }
+    const auto* row = static_cast<const std::uint8_t*>(shown->pixels) + static_cast<std::ptrdiff_t>(y) * shown->pitch;
+    Rgba result;
+    SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], shown->format, &result.r, &result.g, &result.b, &result.a);
+    return result;
 }
 
 bool soundDecodes(const std::string& path) {

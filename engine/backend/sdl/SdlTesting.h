@@ -15,7 +15,7 @@ namespace engine::backend::sdltesting {
 
 enum class WindowChange { Shown, Hidden, Exposed, Minimized, Restored, Close };
 enum class AppChange { WillEnterBackground, DidEnterForeground };
-enum class Key { Escape, Backspace, AndroidBack, Space };
+enum class Key { Escape, Backspace, AndroidBack, Space, F11, Up, Down, Left, Right, Return, KeypadEnter, A };
 enum class FingerPhase { Down, Motion, Up };
 enum class MouseButton { Left, Right };
 
@@ -25,6 +25,8 @@ void pushMouseMotion(int x, int y);
 void pushFinger(FingerPhase phase, std::int64_t fingerId, float normalisedX, float normalisedY);
 void pushKeyDown(Key key, bool repeat = false);
 void pushWindowChange(WindowChange change);
+// The window now has this size (what SDL sends after the player resized it).
+void pushWindowResized(int width, int height);
 void pushAppChange(AppChange change);
 void pushQuit();
 
@@ -37,6 +39,8 @@ inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
 }
 // The pixel of the frame drawn so far; all zero when `platform` is not an open SDL platform.
 Rgba readPixel(Platform& platform, int x, int y);
+// The pixel of the whole picture an offscreen platform shows, bars included (its "window").
+Rgba readShownPixel(Platform& platform, int x, int y);
 
 // Every pixel of the frame drawn so far, row by row, as 0xRRGGBB; empty when `platform` is not an
 // open SDL platform.

@@ -23,6 +23,7 @@ std::string describe(const Event& e) {
     case Event::Type::TouchEnded: return "ended " + where;
     case Event::Type::TouchCancelled: return "cancelled " + where;
     case Event::Type::BackKey: return "back";
+    case Event::Type::KeyPressed: return "key " + std::to_string(static_cast<int>(e.key));
     case Event::Type::EnterBackground: return "background";
     case Event::Type::EnterForeground: return "foreground";
     case Event::Type::Quit: return "quit";
@@ -93,11 +94,27 @@ TEST_F(SdlEventTest, FingersAreTouchesInSurfacePixelsWithIdsApartFromTheMouse) {
 TEST_F(SdlEventTest, BackKeysGiveOneBackEachPress) {
     const std::pair<sdl::Key, bool> presses[] = {{sdl::Key::Escape, false},    {sdl::Key::Escape, true},
                                                  {sdl::Key::Backspace, false}, {sdl::Key::AndroidBack, false},
-                                                 {sdl::Key::AndroidBack, true}, {sdl::Key::Space, false}};
+                                                 {sdl::Key::AndroidBack, true}, {sdl::Key::A, false}};
     for (const auto& [key, repeat] : presses) {
         sdl::pushKeyDown(key, repeat);
     }
     EXPECT_EQ(drain(), (Seen{"back", "back", "back"})) << "repeats and other keys give nothing";
+}
+
+TEST_F(SdlEventTest, ArrowsRepeatWhileHeldEnterAndSpaceCountOncePerPress) {
+    using engine::backend::Key;
+    const std::pair<sdl::Key, bool> presses[] = {
+        {sdl::Key::Up, false},     {sdl::Key::Up, true},           {sdl::Key::Down, false},
+        {sdl::Key::Left, false},   {sdl::Key::Right, false},       {sdl::Key::Return, false},
+        {sdl::Key::Return, true},  {sdl::Key::KeypadEnter, false}, {sdl::Key::Space, false},
+        {sdl::Key::Space, true},   {sdl::Key::F11, false}};
+    for (const auto& [key, repeat] : presses) {
+        sdl::pushKeyDown(key, repeat);
+    }
+    auto key = [](Key k) { return "key " + std::to_string(static_cast<int>(k)); };
+    EXPECT_EQ(drain(), (Seen{key(Key::Up), key(Key::Up), key(Key::Down), key(Key::Left), key(Key::Right),
+                             key(Key::Activate), key(Key::Activate), key(Key::Activate)}))
+        << "F11 is the window's, never the game's";
 }
 
 struct Step {

@@ -10,12 +10,14 @@
 #include "engine/core/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "engine/graphics/Label.h"
+#include "engine/menus/Menu.h"
 #include "engine/menus/MenuItem.h"
 #include "engine/menus/MenuItemImage.h"
 #include "engine/menus/MenuItemLabel.h"
 #include "engine/menus/MenuItemSprite.h"
 #include "engine/menus/MenuItemToggle.h"
 #include "engine/services/Platform.h"
+#include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
 #include "engine/graphics/Sprite.h"
 #include "support/engine/FakePlatform.h"
@@ -162,12 +164,11 @@ TEST_F(MenuItemTest, PressAgainDuringTheZoomBackDoesNotGrowTheRestingScale) {
     EXPECT_FLOAT_EQ(item->getScale(), 2.0f);
 }
 
-TEST_F(MenuItemTest, SpriteItemIsAsLargeAsItsNormalPictureAsDisplayed) {
+TEST_F(MenuItemTest, SpriteItemIsAsLargeAsItsNormalPictureAndStartsItAtItsCorner) {
     Node* normal = picture(40, 20);
-    normal->setScale(1.5f);
     MenuItemSprite* item = MenuItemSprite::create(normal, picture(10, 10), nullptr, nullptr);
-    EXPECT_EQ(item->getContentSize(), Size(60, 30));
-    EXPECT_EQ(normal->boundingBox(), Rect(0, 0, 60, 30)) << "the picture fills the item from its lower-left corner";
+    EXPECT_EQ(item->getContentSize(), Size(40, 20));
+    EXPECT_EQ(normal->boundingBox(), Rect(0, 0, 40, 20)) << "the picture fills the item from its lower-left corner";
 
     Node* centred = picture(40, 20);
     centred->setAnchorPoint(Point(0.5f, 0.5f));
@@ -175,6 +176,83 @@ TEST_F(MenuItemTest, SpriteItemIsAsLargeAsItsNormalPictureAsDisplayed) {
     EXPECT_EQ(centred->boundingBox(), Rect(0, 0, 40, 20));
     EXPECT_EQ(other->getContentSize(), Size(40, 20));
 }
+
+// A 128-pixel tile shown at 40 x 40 points on a 320 x 480 screen, sized the way the game sizes
+// its pictures: the texture scaled down, the content size set to the shown size, anchor (0, 0).
+// Taking the item's size from the picture's bounding box counted the scale twice: the item was
+// 12.5 points wide, beside the picture, and a tap on the drawn picture did nothing.
+class SizedPictureTest : public MenuItemTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        engine::backend::SurfaceConfig config;
+        config.pixelWidth = 320;
+        config.pixelHeight = 480;
+        platform.openSurface(config);
+        platform.setTextureSize("tile.png", 128, 128);
+        engine::setCurrentPlatform(&platform);
+        engine::RenderView::getInstance()->setFrameSize(320, 480);
+        Director::getInstance()->setRenderView(engine::RenderView::getInstance());
+    }
+    static engine::Sprite* sizedTile() {
+        engine::Sprite* tile = engine::Sprite::create("tile.png");
+        tile->setScale(40.0f / 128.0f);
+        tile->setContentSize(Size(40, 40));
+        tile->setAnchorPoint(Point(0, 0));
+        return tile;
+    }
+    // The drawn picture in world points.
+    Rect drawnPicture() {
+        Director::getInstance()->drawScene();
+        for (const auto& draw : platform.draws()) {
+            if (draw.kind == FakePlatform::DrawRecord::Kind::Texture) {
+                return {draw.dst.x, 480.0f - draw.dst.y - draw.dst.h, draw.dst.w, draw.dst.h};
+            }
+        }
+        ADD_FAILURE() << "no picture drawn";
+        return {};
+    }
+    void tapAt(const Point& world) {
+        for (auto type : {engine::backend::Event::Type::TouchBegan, engine::backend::Event::Type::TouchEnded}) {
+            engine::backend::Event event;
+            event.type = type;
+            event.x = world.x;
+            event.y = 480.0f - world.y;
+            Director::getInstance()->queueEvent(event);
+            step(1.0 / 60.0);
+        }
+    }
+    FakePlatform platform;
+};
+
+TEST_P(SizedPictureTest, ItemIsWhereItsPictureIsDrawnAndATapOnThePictureChoosesIt) {
+    const bool toggle = GetParam();
+    MenuItem* item = nullptr;
+    if (toggle) {
+        item = MenuItemToggle::createWithTarget(&recorder, menu_selector(Recorder::onItem),
+                                                MenuItemSprite::create(sizedTile(), nullptr, nullptr, nullptr),
+                                                MenuItemSprite::create(sizedTile(), nullptr, nullptr, nullptr));
+    } else {
+        item = MenuItemSprite::create(sizedTile(), sizedTile(), &recorder, menu_selector(Recorder::onItem));
+    }
+    EXPECT_EQ(item->getContentSize(), Size(40, 40));
+    engine::Menu* menu = engine::Menu::createWithItem(item);
+    stage(menu);
+    const Rect drawn = drawnPicture();
+    EXPECT_EQ(drawn, Rect(140, 220, 40, 40));
+    EXPECT_EQ(item->rect(), Rect(-20, -20, 40, 40)) << "the item's box, around the menu's origin at the centre";
+
+    for (const Point& point : {Point(drawn.getMidX(), drawn.getMidY()), Point(drawn.getMaxX() - 1, drawn.getMaxY() - 1),
+                               Point(drawn.getMinX() + 1, drawn.getMinY() + 1)}) {
+        recorder.senders.clear();
+        tapAt(point);
+        EXPECT_EQ(recorder.senders, std::vector<engine::Ref*>{item}) << "a tap at " << point;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ItemKinds, SizedPictureTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return param.param ? "ToggleOfTwoSpriteItems" : "SpriteItem";
+                         });
 
 // Which picture is visible for each state, with and without the optional pictures.
 struct SpriteLookCase {

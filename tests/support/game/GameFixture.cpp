@@ -1,34 +1,84 @@
 #include "support/game/GameFixture.h"
 
+#include <cstdlib>
+#include <fstream>
+
+#include "cards/GameCard.h"
 #include "common/GlobalUtility.h"
+#include "common/ResourceContainer.h"
+#include "common/SettingsManager.h"
+#include "common/SoundManager.h"
+#include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
-#include "engine/services/FileUtils.h"
-#include "engine/services/Platform.h"
 #include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/HostBridge.h"
+#include "engine/services/Platform.h"
 #include "game/GameScene.h"
 #include "game/GameType.h"
+#include "game/PairResult.h"
+#include "levels/Level.h"
+#include "levels/Stage.h"
+#include "menus/MenuManager.h"
 
 void GameFixture::SetUp() {
     engine::setCurrentPlatform(&platform);
     engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
     engine::RenderView::getInstance()->setFrameSize(windowSize.width, windowSize.height);
     engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
+    const float banner = bannerHeight;
+    engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F",
+                                             [banner] { return engine::HostBridge::HostValue(banner); });
+    engine::HostBridge::registerStaticMethod("com/tallowbay/utils/ScoreUtility", "submitScore", "()V", [this] {
+        ++scoresSubmitted;
+        return engine::HostBridge::HostValue();
+    });
+    // The application's start-up order.
+    SettingsManager::initialize();
     GlobalUtility::initialize();
+    SoundManager::initialize();
+    ResourceContainer::initialize();
+    MenuManager::initialize();
+    Stage::initialize();
 }
 
 void GameFixture::TearDown() {
     engine::Director::getInstance()->purge();
     engine::AutoreleasePool::getInstance()->drain();
+    engine::HostBridge::clearStaticMethods();
+    if (!mLevelRoot.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(mLevelRoot, ignored);  // the links go, not what they point at
+    }
 }
 
-GameScene* GameFixture::runGameScene(GameType* gameType) {
+GameScene* GameFixture::playGameScene(GameType* gameType) {
     GameScene* layer = GameScene::create(gameType != nullptr ? gameType : GameType::createChallenge());
     engine::Scene* scene = engine::Scene::create();
     scene->addChild(layer);
     engine::Director::getInstance()->runWithScene(scene);
     return layer;
+}
+
+GameScene* GameFixture::runGameScene(GameType* gameType) {
+    GameScene* scene = playGameScene(gameType != nullptr ? gameType : GameType::createPractice(PracticeEasy));
+    scene->scheduleTimer(false);
+    if (Level* level = scene->getLevel()) {
+        level->reset();
+    }
+    PairResult::reset();
+    scene->clearChildByTag(GameScene::kCardLayer);
+    scene->clearChildByTag(GameScene::kParticleLayer);
+    if (engine::Array* tasks = scene->getTaskList()) {
+        tasks->removeAllObjects();
+    }
+    scene->clearTouchAreas();
+    return scene;
 }
 
 void GameFixture::advance(double seconds, double dt) {
@@ -47,4 +97,83 @@ int GameFixture::timesPlayed(const std::string& file) const {
         }
     }
     return count;
+}
+
+void GameFixture::useLevelFiles(const std::map<std::string, std::string>& files) {
+    namespace fs = std::filesystem;
+    if (mLevelRoot.empty()) {
+        std::string pattern = (fs::temp_directory_path() / "card-recall-levels-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        mLevelRoot = pattern;
+        for (const fs::directory_entry& entry : fs::directory_iterator(CARD_RECALL_ASSETS_DIR)) {
+            if (entry.path().filename() != "levels") {
+                fs::create_directory_symlink(entry.path(), mLevelRoot / entry.path().filename());
+            }
+        }
+    }
+    fs::remove_all(mLevelRoot / "levels");
+    fs::create_directories(mLevelRoot / "levels" / "challenge");
+    fs::create_directories(mLevelRoot / "levels" / "practice");
+    for (const auto& [name, text] : files) {
+        std::ofstream(mLevelRoot / "levels" / name) << text;
+    }
+    engine::FileUtils::getInstance()->setAssetsRoot(mLevelRoot.string());
+}
+
+std::string GameFixture::levelFile(unsigned time, unsigned timeUp, unsigned cols, unsigned rows, unsigned difficulty,
+                                   const std::vector<std::string>& faces) {
+    std::string text = "<level time=\"" + std::to_string(time) + "\" timeup=\"" + std::to_string(timeUp) +
+                       "\" cols=\"" + std::to_string(cols) + "\" rows=\"" + std::to_string(rows) +
+                       "\" size=\"64\" back=\"back.png\" difficulty=\"" + std::to_string(difficulty) + "\">";
+    for (const std::string& face : faces) {
+        text += "<line face=\"" + face + "\"/>";
+    }
+    return text + "</level>";
+}
+
+void GameFixture::touchDownAt(const engine::Point& point) {
+    engine::Touch* touch = engine::Touch::create(mTouchId, point);
+    engine::Director::getInstance()->getTouchDispatcher()->dispatch(engine::TouchPhase::Began, touch);
+}
+
+void GameFixture::touchUpAt(const engine::Point& point) {
+    engine::Touch* touch = engine::Touch::create(mTouchId, point);
+    engine::Director::getInstance()->getTouchDispatcher()->dispatch(engine::TouchPhase::Ended, touch);
+    ++mTouchId;
+}
+
+void GameFixture::tapAt(const engine::Point& point) {
+    touchDownAt(point);
+    touchUpAt(point);
+}
+
+engine::Point GameFixture::centreOf(GameCard* card) {
+    const engine::Rect rect = card->rect();
+    return {rect.origin.x + rect.size.width * 0.5f, rect.origin.y + rect.size.height * 0.5f};
+}
+
+void GameFixture::pressBack() { engine::Director::getInstance()->getKeypadDispatcher()->dispatchBackKey(); }
+
+void GameFixture::startPlay() {
+    tapAt(engine::Point(2.0f, windowSize.height - 2.0f));
+    advance(2.0 * GameCard::kHalfTurn);
+}
+
+GameCard* GameFixture::gridCard(GameScene* scene, std::size_t i) {
+    return static_cast<GameCard*>(scene->getLevel()->getCards()->objectAtIndex(i));
+}
+
+GameCard* GameFixture::taskCard(GameScene* scene, std::size_t i) {
+    return static_cast<GameCard*>(scene->getTaskList()->objectAtIndex(i));
+}
+
+GameCard* GameFixture::gridCardWithFace(GameScene* scene, const std::string& face, bool same, GameCard* except) {
+    for (engine::Ref* object : *scene->getLevel()->getCards()) {
+        auto* card = static_cast<GameCard*>(object);
+        if (card != except && (card->getTop() == face) == same) {
+            return card;
+        }
+    }
+    ADD_FAILURE() << "no grid card " << (same ? "with" : "without") << " the face " << face;
+    return nullptr;
 }

@@ -1,0 +1,93 @@
+#include "HostServices.h"
+
+#include <utility>
+
+#include "BannerStrip.h"
+#include "LeaderboardOverlay.h"
+#include "engine/core/Identity.h"
+#include "engine/core/Ref.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
+#include "engine/services/HostBridge.h"
+#include "engine/backend/Backend.h"
+
+namespace {
+constexpr const char* kAds = "com/tallowbay/utils/AdsUtility";
+constexpr const char* kScore = "com/tallowbay/utils/ScoreUtility";
+constexpr const char* kUrl = "com/tallowbay/utils/URLUtility";
+}  // namespace
+
+HostServices::HostServices(engine::backend::Platform& platform, HostServiceSettings settings,
+                           const std::string& leaderboardPath)
+    : mPlatform(platform), mSettings(std::move(settings)), mLeaderboard(leaderboardPath) {}
+
+HostServices::~HostServices() {
+    engine::HostBridge::clearStaticMethods();
+    if (mDirector != nullptr) {
+        mDirector->setEventFilter({});
+        if (mDirector->getNotificationNode() == mRoot) {
+            mDirector->setNotificationNode(nullptr);
+        }
+    }
+    engine::setRetained(mRoot, static_cast<engine::Node*>(nullptr));
+}
+
+std::string HostServices::defaultLeaderboardPath(engine::backend::Platform& platform) {
+    const engine::Identity& who = engine::identity();
+    return Leaderboard::pathInFolder(platform.userDataFolder(who.organisation, who.application));
+}
+
+void HostServices::registerMethods() {
+    using engine::HostBridge;
+    const float banner = mSettings.bannerHeight;
+    HostBridge::registerStaticMethod(kAds, "getAdsHeight", "()F", [banner] { return HostBridge::HostValue(banner); });
+    HostBridge::registerStaticMethod(kScore, "isLeaderboardAvailable", "()Z",
+                                     [this] { return HostBridge::HostValue(mLeaderboard.isAvailable()); });
+    HostBridge::registerStaticMethod(kScore, "submitScore", "()V", [this] {
+        // As a phone's host would: the score comes from the library's native method.
+        if (const auto score = HostBridge::callNativeIntMethod(kScore, "getScore", "()I")) {
+            mLeaderboard.record(*score);
+        }
+        return HostBridge::HostValue();
+    });
+    HostBridge::registerStaticMethod(kScore, "showLeaderboard", "()V", [this] {
+        showLeaderboard();
+        return HostBridge::HostValue();
+    });
+    HostBridge::registerStaticMethod(kUrl, "moreGames", "()V", [this] {
+        moreGames();
+        return HostBridge::HostValue();
+    });
+}
+
+void HostServices::attach(engine::Director* director) {
+    if (director == nullptr || mRoot != nullptr) {
+        return;
+    }
+    mDirector = director;
+    engine::setRetained(mRoot, engine::Node::create());
+    if (mSettings.bannerHeight > 0.0f) {
+        mRoot->addChild(BannerStrip::create(mSettings.bannerHeight), 0);
+    }
+    mOverlay = LeaderboardOverlay::create(mSettings.fontFile, mSettings.closeHint, mSettings.bannerHeight);
+    if (mOverlay != nullptr) {
+        mRoot->addChild(mOverlay, 1);
+    }
+    director->setNotificationNode(mRoot);
+    director->setEventFilter([this](const engine::backend::Event& event) {
+        return mOverlay != nullptr && mOverlay->handleEvent(event);
+    });
+}
+
+void HostServices::showLeaderboard() {
+    if (mOverlay != nullptr) {
+        mOverlay->show(mLeaderboard.read());
+    }
+}
+
+void HostServices::moreGames() {
+    // The platform opens web pages only, and never waits for the browser.
+    if (!mSettings.moreGamesUrl.empty()) {
+        mPlatform.openUrl(mSettings.moreGamesUrl);
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Every text the player sees is named in the code by a key ("level.id", "paused", ...) and
+// looked up in the strings file "en.lproj/Localizable.strings" among the assets. The file is
+// read on the first lookup into a table that lives as long as the process.
+//
+// The file's lines have the form   "key" = "value";   and are read one by one:
+//   - a line holding "/*", "//" or "*/" anywhere is skipped (a comment is known only by the
+//     lines that carry the marks; lines between a "/*" line and a "*/" line are read);
+//   - a line without "=" is skipped;
+//   - before the first "=", the key is the text without its last character (the blank before
+//     the "="); after it, the value;
+//   - both lose their leading and trailing blanks and tabs; the key its leading and trailing
+//     double quotes; the value its leading double quotes, then its trailing semicolons, then
+//     its trailing double quotes;
+//   - in the value, each backslash-n becomes a line feed;
+//   - the first definition of a key is the one kept.
+// Lines end at line feeds only: a carriage return stays at the end of its line.
+
+#include <map>
+#include <string>
+#include <string_view>
+
+// The text of key. A key that is not in the table, or a missing or unreadable strings file,
+// gives key itself (valid as long as the caller's key). The call that loads the file answers
+// key itself for a key defined with an empty value; later calls answer the empty text. Text
+// from the table stays valid for the life of the process. A null key gives "".
+const char* localizedString(const char* key);
+
+// The definitions in the bytes of a strings file, read as above.
+std::map<std::string, std::string> parseStringsFile(std::string_view bytes);

@@ -1,0 +1,140 @@
+// The game scene's clock and its way from level to level. In challenge mode a level runs
+// against a countdown of whole seconds that gains the level's bonus with every correct tap; a
+// won level scores ten points per second left, and the running total goes to the leaderboard.
+// Practice has no clock and no score. Every level ends in a dialog of the menu manager, whose
+// entries call nextLevel, replay, playAgain or gameMenu.
+//
+// The countdown never goes below zero, so a level that starts at 0 seconds (a missing level
+// file gives one) runs out at its first tick. Once the last task card is found the level is
+// won: the clock reaching zero during the wait before the dialog no longer loses it.
+
+#include <cstdio>
+
+#include "common/ScoreUtility.h"
+#include "common/SoundManager.h"
+#include "common/FontUtility.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
+#include "engine/core/Array.h"
+#include "game/GameScene.h"
+#include "game/GameType.h"
+#include "levels/Level.h"
+#include "levels/Stage.h"
+#include "menus/MenuManager.h"
+
+namespace {
+constexpr float kTick = 1.0f;
+constexpr std::uint32_t kPointsPerSecond = 10;
+}  // namespace
+
+void GameScene::scheduleTimer(bool on) {
+    if (on) {
+        schedule(schedule_selector(GameScene::countDown), kTick);
+    } else {
+        unschedule(schedule_selector(GameScene::countDown));
+    }
+}
+
+void GameScene::countDown(float /*dt*/) {
+    if (mLeaving) {
+        return;
+    }
+    if (mCountTime > 0) {
+        --mCountTime;
+    }
+    timeFormatted(mCountTime);
+    if (mCountTime == 0 && !mLevelComplete) {
+        // The tick goes on: the dialog switches the scene off, which pauses it.
+        MenuManager::showMenu(MenuManager::kGameOverMenu);
+    }
+}
+
+void GameScene::timeFormatted(std::uint32_t seconds) {
+    const std::uint32_t minutes = (seconds / 60) % 60;
+    char clock[32];
+    std::snprintf(clock, sizeof clock, "%i : %.2i", static_cast<int>(minutes), static_cast<int>(seconds % 60));
+    FontUtility::updateLabel(mTimeLabel, "time", clock);
+}
+
+void GameScene::updateTime() {
+    scheduleTimer(false);
+    timeFormatted(mCountTime);
+    scheduleTimer(true);
+}
+
+void GameScene::increaseCountTime() {
+    if (mGameType == nullptr || mGameType->getModeType() != ModeChallenge || mLevel == nullptr) {
+        return;
+    }
+    mCountTime += mLevel->getTimeUp();
+    updateTime();
+}
+
+void GameScene::gameComplete() {
+    mLevelComplete = true;
+    runAction(engine::Sequence::createWithTwoActions(
+        engine::DelayTime::create(kEndOfLevelWait),
+        engine::CallFunc::create(this, callfunc_selector(GameScene::showGameCompleteMenu))));
+}
+
+void GameScene::showGameCompleteMenu() {
+    if (mLeaving) {
+        return;
+    }
+    SoundManager::playSound(SoundManager::kLevelComplete);
+    if (mGameType == nullptr || mGameType->getModeType() != ModeChallenge) {
+        MenuManager::showMenu(MenuManager::kPracticeMenu);
+        return;
+    }
+    calculateScore();
+    MenuManager::showMenu(hasNextLevel() ? MenuManager::kNextLevelMenu : MenuManager::kGameCompleteMenu);
+}
+
+void GameScene::calculateScore() {
+    scheduleTimer(false);
+    mLevelScore = mCountTime * kPointsPerSecond;
+    mTotalScore = mTotalScore + mLevelScore;
+    ScoreUtility::setTotalScore(mTotalScore);
+    ScoreUtility::submitScore();
+}
+
+bool GameScene::hasNextLevel() {
+    engine::Array* levels = Stage::challengeItems();
+    const auto count = static_cast<std::uint32_t>(levels != nullptr ? levels->count() : 0);
+    // Without a catalogue the count is 0, and count - 1 would wrap round to "always another".
+    if (count > 0 && mNextLevelId < count - 1) {
+        ++mNextLevelId;
+        return true;
+    }
+    return false;
+}
+
+void GameScene::gameError() {
+    setGameStatus(StatusFailed);
+    runAction(engine::Sequence::createWithTwoActions(
+        engine::DelayTime::create(kEndOfLevelWait),
+        engine::CallFunc::create(this, callfunc_selector(GameScene::showGameOverMenu))));
+}
+
+void GameScene::showGameOverMenu() {
+    if (mLeaving) {
+        return;
+    }
+    const bool practice = mGameType == nullptr || mGameType->getModeType() != ModeChallenge;
+    MenuManager::showMenu(practice ? MenuManager::kPracticeMenu : MenuManager::kGameOverMenu);
+}
+
+void GameScene::nextLevel() { startLevel(); }
+
+void GameScene::replay() {
+    mLevelScore = 0;
+    startLevel();
+}
+
+void GameScene::playAgain() {
+    mTotalScore = 0;
+    mNextLevelId = 0;
+    mLevelScore = 0;
+    startLevel();
+}

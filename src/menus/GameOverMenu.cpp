@@ -1,0 +1,43 @@
+#include "menus/GameOverMenu.h"
+
+#include "common/FontUtility.h"
+#include "common/GlobalUtility.h"
+#include "common/SoundManager.h"
+#include "engine/core/Array.h"
+#include "engine/graphics/Label.h"
+#include "game/GameScene.h"
+#include "menus/MenuManager.h"
+#include "menus/SceneItem.h"
+
+GameOverMenu* GameOverMenu::create() {
+    auto* menu = new GameOverMenu();
+    return engine::autoreleasedOrNull(menu, menu->init());
+}
+
+bool GameOverMenu::init() {
+    if (mItems == nullptr || mItems->empty()) {
+        engine::Array* items = engine::Array::create();
+        items->addObject(SceneItem::create(0, "main.menu", menu_selector(NextLevelMenu::gameMenu)));
+        items->addObject(SceneItem::create(1, "replay.level", menu_selector(GameOverMenu::replay)));
+        engine::setRetained(mItems, items);
+    }
+    if (!MenuScene::init()) {
+        return false;
+    }
+    const engine::Point caption = addCaption("game.over")->getPosition();
+    // One line only; mLevelScoreLabel stays absent, so show() leaves it out.
+    mTotalScoreLabel = FontUtility::getLabel("total.score", GlobalUtility::applyDimension(10));
+    mTotalScoreLabel->setColor(kTotalColor);
+    mTotalScoreLabel->setPosition(centredX(mTotalScoreLabel->getContentSize().width),
+                                  caption.y - 2.0f * mSpacing);
+    addChild(mTotalScoreLabel, 1);
+    return true;
+}
+
+void GameOverMenu::replay(engine::Ref* /*sender*/) {
+    SoundManager::press();
+    if (GameScene* scene = gameScene()) {
+        scene->replay();
+    }
+    MenuManager::hideMenu();
+}

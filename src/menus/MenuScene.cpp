@@ -1,0 +1,80 @@
+#include "menus/MenuScene.h"
+
+#include "cards/SpriteUtility.h"
+#include "common/FontUtility.h"
+#include "common/GlobalUtility.h"
+#include "engine/core/Array.h"
+#include "engine/graphics/Label.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/menus/Menu.h"
+#include "game/SceneDelegate.h"
+
+MenuScene::~MenuScene() {
+    if (mItems != nullptr) {
+        mItems->release();
+    }
+}
+
+bool MenuScene::init() {
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    mSpacing = GlobalUtility::applyDimension(20);
+    const float heightAds = GlobalUtility::heightAds();
+
+    mMenu = initMenu(mItems, GlobalUtility::applyDimension(15), kEntryColor, kEntryPressedColor, this);
+    if (mMenu != nullptr) {
+        mMenu->alignItemsVerticallyWithPadding(GlobalUtility::applyDimension(12));
+        const engine::Point centre = mMenu->getPosition();
+        mMenu->setPosition(centre.x, centre.y + heightAds - mSpacing);
+        addChild(mMenu, 1);
+    }
+
+    mBackground = engine::Sprite::create(kBackgroundFile);
+    if (mBackground != nullptr) {
+        SpriteUtility::sizeSprite(mBackground, GlobalUtility::size(256, 192));
+        const engine::Size panel = mBackground->getContentSize();
+        mBackground->setPosition((GlobalUtility::screenWidth() - panel.width) * 0.5f,
+                                 heightAds + (GlobalUtility::screenHeight() - panel.height) * 0.5f + mSpacing);
+        addChild(mBackground, 0);
+    }
+    return true;
+}
+
+engine::Menu* MenuScene::getMenu() const { return mMenu; }
+
+void MenuScene::setMenu(engine::Menu* menu) { mMenu = menu; }
+
+void MenuScene::show() {
+    if (mSceneDelegate != nullptr) {
+        mSceneDelegate->deactivateDelegates();
+    }
+}
+
+void MenuScene::hide() {
+    if (mSceneDelegate != nullptr) {
+        mSceneDelegate->activateDelegates();
+    }
+}
+
+void MenuScene::updateScene(SceneDelegate* delegate) { mSceneDelegate = delegate; }
+
+engine::Label* MenuScene::initCaption(const char* key, float size) {
+    engine::Label* caption = FontUtility::getLabel(key, GlobalUtility::applyDimension(size));
+    if (caption != nullptr) {
+        caption->setColor(kCaptionColor);
+    }
+    return caption;
+}
+
+void MenuScene::placeCaption(engine::Node* caption) {
+    if (caption == nullptr || mBackground == nullptr) {
+        return;
+    }
+    const engine::Point panel = mBackground->getPosition();
+    const engine::Size panelSize = mBackground->getContentSize();
+    const engine::Size size = caption->getContentSize();
+    caption->setPosition(panel.x + (panelSize.width - size.width) * 0.5f,
+                         panel.y + panelSize.height - mSpacing - size.height);
+    addChild(caption, 1);
+}

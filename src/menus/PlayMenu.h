@@ -1,0 +1,20 @@
+#pragma once
+// The pause dialog (menu 0), shown when the game scene's pause button is pressed and when the
+// application goes to the background during a level: "paused" over a lower panel, with
+// "main.menu" (back to the main menu) and "continue" (the level goes on where it stopped).
+
+#include "menus/MenuScene.h"
+
+class PlayMenu : public MenuScene {
+public:
+    // Autoreleased; null when the set-up fails.
+    static PlayMenu* create();
+    bool init() override;
+
+    // Both play the button sound first.
+    void gameMenu(engine::Ref* sender);
+    void continueGame(engine::Ref* sender);
+
+protected:
+    PlayMenu() = default;
+};

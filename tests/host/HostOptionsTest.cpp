@@ -1,0 +1,127 @@
+// The desktop program's command line as it is accepted (refusals are checked on the program
+// itself, see host.refuses_* in tests/CMakeLists.txt), the portrait shape the game is laid out
+// for in any window, and the window remembered between runs.
+
+#include "HostOptions.h"
+#include "WindowMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool parse(std::initializer_list<const char*> args, HostOptions& options) {
+    std::vector<std::string> words{"card-recall"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<const char*> argv;
+    for (const std::string& word : words) {
+        argv.push_back(word.c_str());
+    }
+    std::string error;
+    const bool ok = parseHostOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+}
+
+TEST(HostOptionsTest, EveryOptionTakesItsValueInEitherSpelling) {
+    HostOptions options;
+    ASSERT_TRUE(parse({"--size", "720x1280", "--fullscreen", "--banner-height", "50", "--assets", CARD_RECALL_ASSETS_DIR,
+                       "--screenshot", "shot.png", "--frames", "30", "--more-games-url", "https://example.org/games"},
+                      options));
+    EXPECT_EQ(options.width, 720);
+    EXPECT_EQ(options.height, 1280);
+    EXPECT_TRUE(options.fullscreen);
+    EXPECT_EQ(options.bannerHeight, 50.0f);
+    EXPECT_EQ(options.assetsDir, CARD_RECALL_ASSETS_DIR);
+    EXPECT_EQ(options.screenshotPath, "shot.png");
+    EXPECT_EQ(options.frames, 30);
+    EXPECT_EQ(options.moreGamesUrl, "https://example.org/games");
+
+    HostOptions same;
+    ASSERT_TRUE(parse({"--size=720x1280", "--banner-height=50", "--screenshot=shot.png", "--frames=30"}, same));
+    EXPECT_EQ(same.width, 720);
+    EXPECT_EQ(same.bannerHeight, 50.0f);
+    EXPECT_EQ(same.frames, 30);
+
+    HostOptions none;
+    ASSERT_TRUE(parse({}, none));
+    EXPECT_FALSE(none.width) << "no size asked: the remembered window or the default";
+    EXPECT_EQ(none.moreGamesUrl.rfind("https://", 0), 0u) << "a default page of further games";
+    EXPECT_EQ(none.frames, 1);
+}
+
+TEST(HostOptionsTest, GameIsLaidOutPortraitInAnyWindow) {
+    struct Case {
+        int windowW, windowH, surfaceW, surfaceH;
+    };
+    const Case cases[] = {
+        {480, 800, 480, 800},     // the phone shape it was made for
+        {768, 1024, 768, 1024},   // a tablet held upright
+        {300, 1200, 300, 1200},   // tall and narrow is still portrait
+        {1280, 720, 432, 720},    // wide: the 3:5 portrait that fits its height
+        {1920, 1080, 648, 1080},  // a full-screen display
+        {800, 800, 480, 800},     // square counts as wide
+    };
+    for (const Case& c : cases) {
+        int w = 0;
+        int h = 0;
+        portraitSurfaceFor(c.windowW, c.windowH, w, h);
+        EXPECT_EQ(w, c.surfaceW) << c.windowW << "x" << c.windowH;
+        EXPECT_EQ(h, c.surfaceH) << c.windowW << "x" << c.windowH;
+    }
+    std::string error;
+    EXPECT_TRUE(checkBannerFits(400.0f, 800, error)) << "exactly half is allowed";
+    EXPECT_FALSE(checkBannerFits(401.0f, 800, error));
+}
+
+TEST(HostOptionsTest, AssetsFolderIsTheGamesOnlyWhenItHoldsItsFiles) {
+    std::string missing;
+    EXPECT_TRUE(isGameAssetsFolder(CARD_RECALL_ASSETS_DIR, missing)) << missing;
+    const fs::path fake = fs::path(std::getenv("XDG_DATA_HOME")) / "fake-assets";
+    fs::create_directories(fake / "en.lproj");
+    fs::create_directories(fake / "font");
+    std::ofstream(fake / "en.lproj" / "Localizable.strings") << "\"a\" = \"b\";\n";
+    std::ofstream(fake / "font" / "Bayday.ttf") << "x";
+    EXPECT_FALSE(isGameAssetsFolder(fake.string(), missing));
+    EXPECT_EQ(missing, "it has no levels/challenge/level_1.xml");
+}
+
+class WindowMemoryTest : public testing::Test {
+protected:
+    fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "window";
+    void SetUp() override { fs::create_directories(folder); }
+};
+
+TEST_F(WindowMemoryTest, WindowIsRecalledAsItWasKept) {
+    const WindowMemory memory(folder.string());
+    EXPECT_FALSE(memory.recall()) << "nothing kept yet";
+    ASSERT_TRUE(memory.keep({1000, 700, true}));
+    const auto recalled = WindowMemory(folder.string() + "/").recall();
+    ASSERT_TRUE(recalled);
+    EXPECT_EQ(recalled->width, 1000);
+    EXPECT_EQ(recalled->height, 700);
+    EXPECT_TRUE(recalled->fullscreen);
+
+    EXPECT_FALSE(memory.keep({20, 700, false})) << "not a usable window: not kept";
+    EXPECT_EQ(memory.recall()->width, 1000);
+    EXPECT_FALSE(WindowMemory("").keep({1000, 700, false})) << "no folder, nothing kept";
+}
+
+TEST_F(WindowMemoryTest, UnusableOrDamagedMemoryOpensTheDefaultWindow) {
+    const WindowMemory memory(folder.string());
+    std::ofstream(memory.filePath()) << "card-recall-store 1\nheight\t700\nwidth\t99999\nend\n";
+    EXPECT_FALSE(memory.recall()) << "a size no window can have";
+    std::ofstream(memory.filePath()) << "garbage";
+    EXPECT_FALSE(memory.recall());
+    ASSERT_TRUE(memory.keep({600, 900, false}));
+    EXPECT_TRUE(fs::exists(memory.filePath() + ".corrupt-1")) << "the damaged file is moved aside, not lost";
+    EXPECT_EQ(memory.recall()->height, 900);
+}
+
+}  // namespace

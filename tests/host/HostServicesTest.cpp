@@ -1,0 +1,349 @@
+// The host's five methods as the game reaches them through the bridge, on the real offscreen
+// platform: the banner height, scores submitted through the library's getScore, the leaderboard
+// drawn over the game and put away again, its availability, and the page of further games
+// opened with the desktop's URL opener.
+
+#include "HostServices.h"
+#include "LeaderboardOverlay.h"
+#include "common/ScoreUtility.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/core/Identity.h"
+#include "engine/graphics/Label.h"
+#include "engine/graphics/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/RenderView.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/HostBridge.h"
+#include "engine/services/Platform.h"
+#include "engine/backend/sdl/SdlTesting.h"
+#include "support/sdl/OffscreenPlatform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace sdl = engine::backend::sdltesting;
+using engine::HostBridge;
+
+constexpr const char* kScore = "com/tallowbay/utils/ScoreUtility";
+
+// What the game would be: a layer that takes every touch and the back key.
+class GameStandIn : public engine::Layer {
+public:
+    static GameStandIn* create() {
+        auto* layer = new GameStandIn();
+        return engine::autoreleasedOrNull(layer, layer->init());
+    }
+    bool init() override {
+        if (!Layer::init()) {
+            return false;
+        }
+        setTouchEnabled(true);
+        setKeypadEnabled(true);
+        return true;
+    }
+    bool touchBegan(engine::Touch*) override {
+        ++touches;
+        return true;
+    }
+    void keyBackClicked() override { ++backKeys; }
+    int touches = 0;
+    int backKeys = 0;
+};
+
+void callVoid(const char* classPath, const char* method) {
+    HostBridge::MethodInfo info;
+    ASSERT_TRUE(HostBridge::getStaticMethodInfo(info, classPath, method, "()V")) << method;
+    HostBridge::callStaticVoidMethod(info);
+}
+
+bool callBool(const char* method) {
+    HostBridge::MethodInfo info;
+    return HostBridge::getStaticMethodInfo(info, kScore, method, "()Z") && HostBridge::callStaticBooleanMethod(info);
+}
+
+class HostServicesTest : public testing::Test {
+protected:
+    fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "host";
+    std::int32_t score = 0;
+    GameStandIn* game = nullptr;  // not retained: owned by the running scene
+    std::unique_ptr<engine::backend::Platform> platform;
+    std::unique_ptr<HostServices> services;
+
+    void start(int width = 480, int height = 800, float banner = 0.0f, std::string leaderboardPath = "use default") {
+        fs::create_directories(folder);
+        if (leaderboardPath == "use default") {
+            leaderboardPath = Leaderboard::pathInFolder(folder.string());
+        }
+        platform = openOffscreenPlatform(width, height);
+        ASSERT_NE(platform, nullptr);
+        engine::RenderView::getInstance()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
+        engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
+        HostServiceSettings settings;
+        settings.bannerHeight = banner;
+        settings.moreGamesUrl = "https://example.org/more-games";
+        services = std::make_unique<HostServices>(*platform, settings, leaderboardPath);
+        services->registerMethods();
+        HostBridge::registerNativeMethod(kScore, "getScore", "()I", [this] { return score; });
+        engine::Scene* scene = engine::Scene::create();
+        game = GameStandIn::create();
+        scene->addChild(game);
+        engine::Director::getInstance()->runWithScene(scene);
+        services->attach(engine::Director::getInstance());
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->purge();
+        services.reset();
+        HostBridge::clearNativeMethods();
+        engine::AutoreleasePool::getInstance()->drain();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::setCurrentPlatform(nullptr);
+    }
+    void frame() { engine::Director::getInstance()->mainLoop(1.0 / 60.0); }
+    void submit(std::int32_t total) {
+        score = total;
+        callVoid(kScore, "submitScore");
+    }
+    // Where people can look at what was drawn.
+    void keepPicture(const std::string& name) {
+        const fs::path out = fs::path(CARD_RECALL_BINARY_DIR) / "samples" / name;
+        fs::create_directories(out.parent_path());
+        EXPECT_TRUE(engine::Director::getInstance()->saveScreenshot(out.string()));
+    }
+};
+
+TEST_F(HostServicesTest, BannerHeightAndAvailabilityAreTheHostsAnswers) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 800, 50.0f));
+    HostBridge::MethodInfo info;
+    ASSERT_TRUE(HostBridge::getStaticMethodInfo(info, "com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F"));
+    EXPECT_EQ(HostBridge::callStaticFloatMethod(info), 50.0f);
+    EXPECT_TRUE(callBool("isLeaderboardAvailable"));
+
+    services.reset();
+    EXPECT_FALSE(HostBridge::getStaticMethodInfo(info, kScore, "submitScore", "()V"))
+        << "a host that goes takes its methods with it";
+}
+
+TEST_F(HostServicesTest, NoLeaderboardWithoutAFolderToKeepItIn) {
+    ASSERT_NO_FATAL_FAILURE(start(480, 800, 0.0f, ""));
+    EXPECT_FALSE(callBool("isLeaderboardAvailable"));
+    submit(150);
+    callVoid(kScore, "showLeaderboard");
+    frame();
+    EXPECT_EQ(services->overlay()->linesShown()[1], "No scores yet") << "shown, and empty";
+}
+
+TEST_F(HostServicesTest, SubmittedScoreIsTheLibrarysNativeScore) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    submit(150);
+    submit(350);  // the same challenge run, one level further
+    const LeaderboardData data = services->leaderboard().read();
+    ASSERT_EQ(data.entries.size(), 1u);
+    EXPECT_EQ(data.entries[0].total, 350);
+
+    HostBridge::clearNativeMethods();
+    submit(900);
+    EXPECT_EQ(services->leaderboard().read(), data) << "without getScore there is nothing to submit";
+}
+
+TEST_F(HostServicesTest, GamesScoreBridgeReachesTheHostBothWays) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    HostBridge::clearNativeMethods();
+    ScoreUtility::setTotalScore(0);  // as the game does when it loads: registers its getScore
+    HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getScore", "()I", &ScoreUtility::getScore);
+    EXPECT_TRUE(ScoreUtility::isLeaderboardAvailable());
+    ScoreUtility::setTotalScore(420);
+    ScoreUtility::submitScore();
+    ASSERT_EQ(services->leaderboard().read().entries.size(), 1u);
+    EXPECT_EQ(services->leaderboard().read().entries[0].total, 420) << "read back through the game's getScore";
+    ScoreUtility::showLeaderboard();
+    EXPECT_TRUE(services->overlay()->isShowing());
+}
+
+TEST_F(HostServicesTest, LeaderboardListsTotalsWithDatesAndMarksTheNewest) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    fs::create_directories(folder);
+    // Two earlier sessions, then three won levels of one run in this one.
+    const std::string path = Leaderboard::pathInFolder(folder.string());
+    Leaderboard(path, [] { return std::int64_t{1714000000}; }).record(800);
+    Leaderboard(path, [] { return std::int64_t{1715000000}; }).record(300);
+    ASSERT_NO_FATAL_FAILURE(start());
+    for (const std::int32_t total : {180, 370, 610}) {
+        submit(total);
+    }
+    callVoid(kScore, "showLeaderboard");
+    frame();
+    LeaderboardOverlay* overlay = services->overlay();
+    ASSERT_TRUE(overlay->isShowing());
+    const auto lines = overlay->linesShown();
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "High scores");
+    EXPECT_EQ(lines[1], "1. 800 2024-04-24");
+    EXPECT_EQ(lines[2].substr(0, 7), "2. 610 ");
+    EXPECT_EQ(lines[2].substr(lines[2].size() - 4), " new") << "the newest is marked";
+    EXPECT_EQ(lines[3], "3. 300 2024-05-06");
+    EXPECT_EQ(overlay->markedRow().substr(0, 6), "2. 610");
+    keepPicture("leaderboard-480x800.png");
+}
+
+TEST_F(HostServicesTest, EmptyLeaderboardSaysSo) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    callVoid(kScore, "showLeaderboard");
+    frame();
+    const auto lines = services->overlay()->linesShown();
+    EXPECT_EQ(lines, (std::vector<std::string>{"High scores", "No scores yet",
+                                               "Win a challenge level to get on the board",
+                                               "Click or press Esc to close"}));
+    EXPECT_EQ(services->overlay()->markedRow(), "");
+    keepPicture("leaderboard-empty.png");
+}
+
+TEST_F(HostServicesTest, EscapeClickBackKeyOrEnterPutsItAwayAndNothingReachesTheGame) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    submit(100);
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Escape", [] { sdl::pushKeyDown(sdl::Key::Escape); }},
+        {"back key", [] { sdl::pushKeyDown(sdl::Key::AndroidBack); }},
+        {"Enter", [] { sdl::pushKeyDown(sdl::Key::Return); }},
+        {"click", [] {
+             sdl::pushMouseButton(sdl::MouseButton::Left, true, 240, 400);
+             sdl::pushMouseButton(sdl::MouseButton::Left, false, 240, 400);
+         }},
+    };
+    for (const auto& [name, dismiss] : ways) {
+        SCOPED_TRACE(name);
+        callVoid(kScore, "showLeaderboard");
+        ASSERT_TRUE(services->overlay()->isShowing());
+        dismiss();
+        frame();
+        EXPECT_FALSE(services->overlay()->isShowing());
+    }
+    EXPECT_EQ(game->touches, 0);
+    EXPECT_EQ(game->backKeys, 0);
+
+    callVoid(kScore, "showLeaderboard");
+    sdl::pushMouseButton(sdl::MouseButton::Left, true, 240, 400);
+    frame();
+    EXPECT_TRUE(services->overlay()->isShowing()) << "a press alone does not close it: its release does";
+    sdl::pushMouseButton(sdl::MouseButton::Left, false, 240, 400);
+    sdl::pushKeyDown(sdl::Key::Escape);
+    sdl::pushMouseButton(sdl::MouseButton::Left, true, 240, 400);
+    frame();
+    EXPECT_FALSE(services->overlay()->isShowing());
+    EXPECT_EQ(game->backKeys, 1) << "once it is away, the game has its keys back";
+    EXPECT_EQ(game->touches, 1) << "and its touches";
+}
+
+struct Screen {
+    int width;
+    int height;
+    float banner;
+};
+
+TEST_F(HostServicesTest, ReadableOnASmallPhoneAndATallTablet) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    const Screen screens[] = {{320, 480, 0.0f}, {1080, 1920, 150.0f}, {320, 480, 50.0f}};
+    for (const Screen& screen : screens) {
+        const std::string name = std::to_string(screen.width) + "x" + std::to_string(screen.height) + "-banner" +
+                                 std::to_string(static_cast<int>(screen.banner));
+        SCOPED_TRACE(name);
+        TearDown();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string path = Leaderboard::pathInFolder(folder.string());
+        // Ten runs with the widest totals a challenge gives.
+        for (int i = 0; i < 10; ++i) {
+            Leaderboard(path, [i] { return std::int64_t{1730000000} + i * 86400; }).record(99990 - i * 1111);
+        }
+        ASSERT_NO_FATAL_FAILURE(start(screen.width, screen.height, screen.banner));
+        callVoid(kScore, "showLeaderboard");
+        frame();
+        LeaderboardOverlay* overlay = services->overlay();
+        ASSERT_EQ(overlay->linesShown().size(), 12u);
+        const engine::Rect panel = overlay->panel();
+        EXPECT_GE(panel.getMinX(), 0.0f);
+        EXPECT_LE(panel.getMaxX(), static_cast<float>(screen.width));
+        EXPECT_GE(panel.getMinY(), screen.banner) << "the banner strip stays clear";
+        EXPECT_LE(panel.getMaxY(), static_cast<float>(screen.height));
+        EXPECT_GE(panel.size.width, 0.85f * static_cast<float>(screen.width)) << "the list grows with the screen";
+        for (engine::Node* child : overlay->getChildren()) {
+            auto* label = dynamic_cast<engine::Label*>(child);
+            ASSERT_NE(label, nullptr);
+            ASSERT_TRUE(label->hasTexture()) << "real text: " << label->getString();
+            const engine::Rect box = label->boundingBox();
+            EXPECT_TRUE(panel.containsPoint(box.origin) &&
+                        panel.containsPoint(engine::Point(box.getMaxX(), box.getMaxY())))
+                << label->getString() << " lies outside the panel";
+            EXPECT_GE(label->getFontSize(), 11.0f) << label->getString() << " is too small to read";
+        }
+        // Rank, total and date of one row do not run into each other.
+        const auto& children = overlay->getChildren();
+        for (std::size_t i = 1; i + 2 < children.size(); i += 3) {
+            const auto* rank = static_cast<engine::Label*>(children[i]);
+            const auto* total = static_cast<engine::Label*>(children[i + 1]);
+            const auto* date = static_cast<engine::Label*>(children[i + 2]);
+            if (rank->getString().back() != '.') {
+                break;
+            }
+            EXPECT_LT(rank->boundingBox().getMaxX(), total->boundingBox().getMinX()) << rank->getString();
+            EXPECT_LT(total->boundingBox().getMaxX(), date->boundingBox().getMinX()) << rank->getString();
+        }
+        keepPicture("leaderboard-" + name + ".png");
+    }
+}
+
+class MoreGamesTest : public HostServicesTest {
+protected:
+    fs::path bin = fs::path(std::getenv("XDG_DATA_HOME")) / "bin";
+    fs::path opened = fs::path(std::getenv("XDG_DATA_HOME")) / "opened.txt";
+    // A URL opener that writes down what it was asked to open.
+    void fakeOpener() {
+        fs::create_directories(bin);
+        std::ofstream(bin / "xdg-open") << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << opened.string() << ".part\"\n"
+                                        << "mv \"" << opened.string() << ".part\" \"" << opened.string() << "\"\n";
+        fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    }
+    // The opener runs detached from the game: wait for its note, a while at most.
+    std::string waitForNote() {
+        for (int i = 0; i < 200 && !fs::exists(opened); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        std::ifstream in(opened);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+};
+
+TEST_F(MoreGamesTest, OpensThePageWithTheDesktopsUrlOpener) {
+    fakeOpener();
+    setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(start());
+    callVoid("com/tallowbay/utils/URLUtility", "moreGames");
+    EXPECT_EQ(waitForNote(), "https://example.org/more-games");
+}
+
+TEST_F(MoreGamesTest, WithNoOpenerNothingHappensAndTheGameGoesOn) {
+    setenv("PATH", bin.string().c_str(), 1);  // an empty folder: no xdg-open anywhere
+    ASSERT_NO_FATAL_FAILURE(start());
+    callVoid("com/tallowbay/utils/URLUtility", "moreGames");
+    frame();
+    sdl::pushKeyDown(sdl::Key::Escape);
+    frame();
+    EXPECT_EQ(game->backKeys, 1) << "the game runs on as before";
+}
+
+}  // namespace

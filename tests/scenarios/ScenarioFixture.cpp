@@ -1,0 +1,253 @@
+#include "ScenarioFixture.h"
+
+#include <cstdio>
+
+#include "cards/GameCard.h"
+#include "common/ScoreUtility.h"
+#include "common/SettingsManager.h"
+#include "engine/backend/sdl/SdlTesting.h"
+#include "engine/core/Array.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/graphics/Label.h"
+#include "engine/graphics/TextureCache.h"
+#include "engine/menus/Menu.h"
+#include "engine/menus/MenuItem.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/RenderView.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/HostBridge.h"
+#include "engine/services/Platform.h"
+#include "game/GameScene.h"
+#include "levels/Level.h"
+#include "menus/GameMenu.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuManager.h"
+#include "menus/MenuScene.h"
+#include "support/sdl/OffscreenPlatform.h"
+
+namespace sdl = engine::backend::sdltesting;
+using engine::Director;
+using engine::HostBridge;
+
+void FakeHost::install() {
+    const char* ads = "com/tallowbay/utils/AdsUtility";
+    const char* score = ScoreUtility::kHostClass;
+    HostBridge::registerStaticMethod(ads, "getAdsHeight", "()F", [this] { return HostBridge::HostValue(bannerHeight); });
+    HostBridge::registerStaticMethod(score, "submitScore", "()V", [this, score] {
+        if (auto total = HostBridge::callNativeIntMethod(score, "getScore", "()I")) {
+            submitted.push_back(*total);
+        }
+        return HostBridge::HostValue();
+    });
+    HostBridge::registerStaticMethod(score, "showLeaderboard", "()V", [this] {
+        ++leaderboardShown;
+        return HostBridge::HostValue();
+    });
+    if (leaderboard) {
+        HostBridge::registerStaticMethod(score, "isLeaderboardAvailable", "()Z",
+                                         [] { return HostBridge::HostValue(true); });
+    }
+    HostBridge::registerStaticMethod("com/tallowbay/utils/URLUtility", "moreGames", "()V", [this] {
+        ++moreGamesShown;
+        return HostBridge::HostValue();
+    });
+}
+
+void ScenarioFixture::boot(int width, int height) {
+    host.install();
+    std::unique_ptr<engine::backend::Platform> sdlPlatform = openOffscreenPlatform(width, height);
+    ASSERT_NE(sdlPlatform, nullptr) << "no offscreen SDL surface";
+    platform = std::make_unique<RecordingPlatform>(std::move(sdlPlatform));
+    engine::setCurrentPlatform(platform.get());
+    screen = engine::Size(static_cast<float>(width), static_cast<float>(height));
+    engine::RenderView::getInstance()->setFrameSize(screen.width, screen.height);
+    application = std::make_unique<GameApplication>();
+    ASSERT_TRUE(application->run());
+    frame();
+}
+
+void ScenarioFixture::TearDown() {
+    Director* director = Director::getInstance();
+    director->purge();
+    director->setNotificationNode(nullptr);
+    engine::AutoreleasePool::getInstance()->drain();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    engine::setCurrentPlatform(nullptr);
+    HostBridge::clearStaticMethods();
+}
+
+// --- hands ---
+
+namespace {
+int pixelX(const engine::Point& point) { return static_cast<int>(point.x); }
+}  // namespace
+
+void ScenarioFixture::press(const engine::Point& point) {
+    sdl::pushMouseButton(sdl::MouseButton::Left, true, pixelX(point), static_cast<int>(screen.height - point.y));
+}
+
+void ScenarioFixture::release(const engine::Point& point) {
+    sdl::pushMouseButton(sdl::MouseButton::Left, false, pixelX(point), static_cast<int>(screen.height - point.y));
+}
+
+void ScenarioFixture::tap(const engine::Point& point) {
+    press(point);
+    frame();
+    release(point);
+    frame();
+}
+
+void ScenarioFixture::tapNode(const engine::Node* node) {
+    ASSERT_NE(node, nullptr);
+    const engine::Size& size = node->getContentSize();
+    tap(node->convertToWorldSpace(engine::Point(size.width * 0.5f, size.height * 0.5f)));
+}
+
+void ScenarioFixture::tapCard(const GameCard* card) {
+    ASSERT_NE(card, nullptr);
+    const engine::Rect rect = card->rect();
+    tap(engine::Point(rect.origin.x + rect.size.width * 0.5f, rect.origin.y + rect.size.height * 0.5f));
+    mTapped.push_back(card);
+}
+
+void ScenarioFixture::tapEntry(int id) {
+    MenuScene* menu = shownMenu();
+    ASSERT_NE(menu, nullptr) << "no menu is shown";
+    ASSERT_NE(menu->getMenu(), nullptr);
+    engine::Node* entry = menu->getMenu()->getChildByTag(id);
+    ASSERT_NE(entry, nullptr) << "the shown menu has no entry " << id;
+    tapNode(entry);
+}
+
+void ScenarioFixture::backKey() {
+    sdl::pushKeyDown(sdl::Key::Escape);
+    frame();
+}
+
+void ScenarioFixture::minimise() {
+    sdl::pushWindowChange(sdl::WindowChange::Minimized);
+    frame();
+}
+
+void ScenarioFixture::restore() {
+    sdl::pushWindowChange(sdl::WindowChange::Restored);
+    frame();
+}
+
+// --- time ---
+
+void ScenarioFixture::frame(double dt) { Director::getInstance()->mainLoop(dt); }
+
+void ScenarioFixture::advance(double seconds, double dt) {
+    const long frames = static_cast<long>(seconds / dt + 0.5);
+    for (long i = 0; i < frames; ++i) {
+        frame(dt);
+    }
+}
+
+// --- the screen ---
+
+namespace {
+engine::Node* runningLayer() {
+    engine::Scene* scene = Director::getInstance()->getRunningScene();
+    if (scene == nullptr || scene->getChildren().empty()) {
+        return nullptr;
+    }
+    return scene->getChildren().front();
+}
+
+// The top bar's label whose text begins with prefix.
+std::string topBarText(GameScene* scene, const std::string& prefix) {
+    if (scene == nullptr) {
+        return "";
+    }
+    engine::Node* bar = scene->getChildByTag(GameScene::kTopLayer);
+    for (engine::Node* child : bar->getChildren()) {
+        if (auto* label = dynamic_cast<engine::Label*>(child)) {
+            if (label->getString().rfind(prefix, 0) == 0) {
+                return label->getString();
+            }
+        }
+    }
+    return "";
+}
+}  // namespace
+
+GameScene* ScenarioFixture::game() const { return dynamic_cast<GameScene*>(runningLayer()); }
+
+GameMenu* ScenarioFixture::mainMenu() const { return dynamic_cast<GameMenu*>(runningLayer()); }
+
+MenuScene* ScenarioFixture::shownMenu() const {
+    engine::Node* layer = runningLayer();
+    engine::Node* overlay = layer != nullptr ? layer->getChildByTag(MenuManager::kOverlayTag) : nullptr;
+    return overlay != nullptr ? dynamic_cast<MenuScene*>(overlay->getChildByTag(MenuManager::kShownMenuTag))
+                              : nullptr;
+}
+
+std::vector<std::uint32_t> ScenarioFixture::menuStack() const { return MenuContainer::all(); }
+
+std::string ScenarioFixture::levelText() const { return topBarText(game(), "Level"); }
+
+std::string ScenarioFixture::timeText() const { return topBarText(game(), "Time"); }
+
+unsigned ScenarioFixture::clockSeconds() const {
+    unsigned minutes = 0;
+    unsigned seconds = 0;
+    if (std::sscanf(timeText().c_str(), "Time %u : %u", &minutes, &seconds) != 2) {
+        ADD_FAILURE() << "no clock on the top bar: \"" << timeText() << "\"";
+        return 0;
+    }
+    return minutes * 60 + seconds;
+}
+
+bool ScenarioFixture::soundOn() const { return SettingsManager::prefsById(SettingsManager::kSoundSetting); }
+
+// --- playing ---
+
+void ScenarioFixture::startPlay() {
+    ASSERT_NE(game(), nullptr);
+    ASSERT_EQ(game()->getGameStatus(), StatusPreview);
+    mTapped.clear();
+    // Low on the screen, left of centre: below the grid, clear of the pause button.
+    tap(engine::Point(screen.width * 0.1f, screen.height * 0.02f + 60.0f));
+    ASSERT_EQ(game()->getGameStatus(), StatusPlaying);
+    advance(2.5 * GameCard::kHalfTurn + 0.1, 1.0 / 60.0);
+}
+
+void ScenarioFixture::playRight() {
+    GameScene* scene = game();
+    ASSERT_NE(scene, nullptr);
+    engine::Array* tasks = scene->getTaskList();
+    engine::Array* cards = scene->getLevel()->getCards();
+    for (std::size_t k = mTapped.size(); k < tasks->count(); ++k) {
+        auto* task = static_cast<GameCard*>(tasks->objectAtIndex(k));
+        const GameCard* pick = nullptr;
+        for (engine::Ref* object : *cards) {
+            auto* card = static_cast<GameCard*>(object);
+            bool used = false;
+            for (const GameCard* tapped : mTapped) {
+                used = used || tapped == card;
+            }
+            if (!used && card->getTop() == task->getTop()) {
+                pick = card;
+                break;
+            }
+        }
+        ASSERT_NE(pick, nullptr) << "no grid card left with the face of task card " << k;
+        tapCard(pick);
+    }
+}
+
+void ScenarioFixture::tapWrong() {
+    GameScene* scene = game();
+    ASSERT_NE(scene, nullptr);
+    auto* task = static_cast<GameCard*>(scene->getTaskList()->objectAtIndex(mTapped.size()));
+    for (engine::Ref* object : *scene->getLevel()->getCards()) {
+        auto* card = static_cast<GameCard*>(object);
+        if (card->getTop() != task->getTop()) {
+            tapCard(card);
+            return;
+        }
+    }
+    FAIL() << "every grid card has the next task card's face";
+}

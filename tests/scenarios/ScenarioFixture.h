@@ -1,0 +1,94 @@
+#pragma once
+// The whole game booted offscreen through GameApplication, as a player meets it: the real SDL
+// platform on an offscreen surface (recording what is played), the shipped assets, the test's
+// own per-user folder and a recording fake host. The player's hands are mouse presses at
+// screen points and back-key presses, put through SDL's event queue and the backend's
+// translation; time is virtual, driven frame by frame with the dt a test chooses.
+//
+// Points are world points (origin at the lower-left corner, y up), as the game lays out.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameApplication.h"
+#include "RecordingPlatform.h"
+#include "engine/core/Types.h"
+
+namespace engine {
+class Label;
+class Node;
+}  // namespace engine
+class GameCard;
+class GameMenu;
+class GameScene;
+class MenuScene;
+
+// What the host application was asked; the answers it gives are set before boot.
+struct FakeHost {
+    float bannerHeight = 0.0f;
+    bool leaderboard = true;
+    // The totals the host read back through getScore, one per submitScore.
+    std::vector<std::int32_t> submitted;
+    int leaderboardShown = 0;
+    int moreGamesShown = 0;
+
+    void install();
+};
+
+class ScenarioFixture : public testing::Test {
+protected:
+    void TearDown() override;
+
+    // Starts the game on a surface of that many pixels; the main menu runs after it.
+    void boot(int width = 480, int height = 800);
+
+    // --- the player's hands ---
+    void press(const engine::Point& point);
+    void release(const engine::Point& point);
+    // Down, one frame, up, one frame.
+    void tap(const engine::Point& point);
+    void tapNode(const engine::Node* node);
+    void tapCard(const GameCard* card);
+    // A menu entry of the menu shown on top, by its id.
+    void tapEntry(int id);
+    void backKey();
+    void minimise();
+    void restore();
+
+    // --- time ---
+    void frame(double dt = 1.0 / 60.0);
+    void advance(double seconds, double dt = 1.0 / 30.0);
+
+    // --- what is on the screen ---
+    GameScene* game() const;
+    GameMenu* mainMenu() const;
+    // The menu attached in the running layer's overlay node, or null.
+    MenuScene* shownMenu() const;
+    std::vector<std::uint32_t> menuStack() const;
+    // The top bar's text labels in challenge mode: level and clock.
+    std::string levelText() const;
+    std::string timeText() const;
+    // The seconds the clock shows ("Time 1 : 05" is 65).
+    unsigned clockSeconds() const;
+    bool soundOn() const;
+
+    // --- playing ---
+    // The touch that turns the task row down and the grid up, on empty space; waits for the turn.
+    void startPlay();
+    // Taps, for every task card still to be answered, a grid card of its face.
+    void playRight();
+    // Taps a grid card whose face is not the next task card's.
+    void tapWrong();
+
+    FakeHost host;
+    std::unique_ptr<RecordingPlatform> platform;
+    std::unique_ptr<GameApplication> application;
+    engine::Size screen;
+
+private:
+    std::vector<const GameCard*> mTapped;
+};

@@ -1,0 +1,98 @@
+// Pictures of every screen of the game for people to look at, made by playing it offscreen:
+// written only when CARD_RECALL_SCREENS_DIR names a folder (tools/render-screens.sh sets it),
+// at the size CARD_RECALL_SCREENS_SIZE gives ("480x800" when unset).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "ScenarioFixture.h"
+#include "cards/GameCard.h"
+#include "engine/core/Array.h"
+#include "engine/menus/Menu.h"
+#include "engine/scene/Director.h"
+#include "game/GameScene.h"
+#include "levels/Level.h"
+#include "menus/GameMenu.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuManager.h"
+
+namespace {
+class Screens : public ScenarioFixture {
+protected:
+    void shoot(const std::string& name) {
+        const std::string path = mFolder + "/" + name + "-" + mSize + ".png";
+        EXPECT_TRUE(engine::Director::getInstance()->saveScreenshot(path)) << path;
+    }
+    std::string mFolder;
+    std::string mSize = "480x800";
+};
+}  // namespace
+
+TEST_F(Screens, EveryScreenOfAChallengeAndOfTheMenus) {
+    const char* folder = std::getenv("CARD_RECALL_SCREENS_DIR");
+    if (folder == nullptr || *folder == '\0') {
+        GTEST_SKIP() << "set CARD_RECALL_SCREENS_DIR to write the pictures";
+    }
+    mFolder = folder;
+    if (const char* size = std::getenv("CARD_RECALL_SCREENS_SIZE"); size != nullptr && *size != '\0') {
+        mSize = size;
+    }
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(mSize.c_str(), "%dx%d", &width, &height), 2) << mSize;
+    boot(width, height);
+    advance(0.5);
+    shoot("main-menu");
+
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kPracticeEntry));
+    advance(0.5);
+    shoot("chooser");
+    backKey();
+
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
+    advance(0.5);
+    shoot("level-preview");
+
+    startPlay();
+    // One right card: its found mark and its burst, the first task card turned up.
+    auto* task = static_cast<GameCard*>(game()->getTaskList()->objectAtIndex(0));
+    for (engine::Ref* object : *game()->getLevel()->getCards()) {
+        auto* card = static_cast<GameCard*>(object);
+        if (card->getTop() == task->getTop()) {
+            tapCard(card);
+            break;
+        }
+    }
+    // Early in the burst, while its sparks are bright (they fade to nothing as they age).
+    advance(0.35, 1.0 / 60.0);
+    shoot("level-play-found");
+
+    tap(engine::Point(screen.width - 5.0f, screen.height - 5.0f));
+    advance(0.3);
+    shoot("pause");
+    tapEntry(1);
+
+    playRight();
+    advance(GameScene::kEndOfLevelWait + 0.5);
+    shoot("level-complete");
+    tapEntry(1);
+
+    startPlay();
+    tapWrong();
+    advance(GameScene::kEndOfLevelWait + 0.5);
+    shoot("game-over");
+    tapEntry(1);
+
+    // The last level straight away: the eleven before it are the same play.
+    game()->setNextLevelId(11);
+    game()->startLevel();
+    advance(0.5);
+    startPlay();
+    playRight();
+    advance(GameScene::kEndOfLevelWait + 0.5);
+    ASSERT_EQ(MenuContainer::all(), std::vector<std::uint32_t>{MenuManager::kGameCompleteMenu});
+    shoot("game-complete");
+}

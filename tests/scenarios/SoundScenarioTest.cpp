@@ -1,0 +1,105 @@
+// The sound toggle on the main menu and on the backdrop, and the setting across a restart.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "ScenarioFixture.h"
+#include "common/SettingsManager.h"
+#include "engine/menus/Menu.h"
+#include "engine/scene/Director.h"
+#include "game/GameScene.h"
+#include "menus/BottomMenu.h"
+#include "menus/BottomSceneMenu.h"
+#include "menus/GameMenu.h"
+#include "menus/MenuContainer.h"
+#include "menus/MenuItemToggle.h"
+#include "menus/MenuManager.h"
+
+namespace {
+using Ids = std::vector<std::uint32_t>;
+
+class SoundScenario : public ScenarioFixture {
+protected:
+    static unsigned state(BottomMenu* strip) { return strip->getSoundMenuItem()->getSelectedIndex(); }
+    void tapToggle(BottomMenu* strip) { tapNode(strip->getSoundMenuItem()); }
+};
+}  // namespace
+
+TEST_F(SoundScenario, TheTogglesOnTheMainMenuAndOnTheBackdropAgree) {
+    boot();
+    ASSERT_TRUE(soundOn()) << "a first launch has sound on";
+    EXPECT_TRUE(platform->isMusicPlaying());
+    BottomMenu* mainStrip = mainMenu()->getBottomMenu();
+    BottomMenu* backdropStrip = MenuManager::bottomMenu();
+
+    tapToggle(mainStrip);
+    EXPECT_FALSE(soundOn());
+    EXPECT_FALSE(platform->isMusicPlaying());
+    EXPECT_EQ(state(mainStrip), BottomMenu::kSoundOff);
+
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kPracticeEntry));
+    EXPECT_EQ(state(backdropStrip), BottomMenu::kSoundOff) << "the backdrop shows the stored setting";
+    const int presses = platform->timesPlayed("mfx/pressbutton.mp3");
+    tapToggle(backdropStrip);
+    EXPECT_TRUE(soundOn());
+    EXPECT_TRUE(platform->isMusicPlaying());
+    EXPECT_EQ(platform->musicStarts(), 1) << "resumed, never restarted";
+    EXPECT_EQ(state(backdropStrip), BottomMenu::kSoundOn);
+    EXPECT_EQ(state(mainStrip), BottomMenu::kSoundOn) << "the main menu's toggle follows";
+    EXPECT_EQ(platform->timesPlayed("mfx/pressbutton.mp3"), presses + 1);
+    EXPECT_EQ(menuStack(), Ids{MenuManager::kPracticeMenu});
+
+    // Over a game only the backdrop's toggle exists; its effects follow the setting.
+    backKey();
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
+    ASSERT_NE(game(), nullptr);
+    tap(engine::Point(screen.width - 10.0f, screen.height - 10.0f));
+    ASSERT_EQ(menuStack(), Ids{MenuManager::kPauseMenu});
+    tapToggle(backdropStrip);
+    EXPECT_FALSE(soundOn());
+    const int sounds = static_cast<int>(platform->soundsPlayed().size());
+    tapEntry(1);  // "continue"
+    startPlay();
+    playRight();
+    advance(GameScene::kEndOfLevelWait + 0.1);
+    EXPECT_EQ(static_cast<int>(platform->soundsPlayed().size()), sounds) << "silence with the sound off";
+    EXPECT_EQ(state(backdropStrip), BottomMenu::kSoundOff);
+}
+
+namespace {
+// The first run of the game in a process of its own: sound switched off on the main menu,
+// then the back key ends the game.
+void firstRunSwitchingSoundOff() {
+    struct Run : ScenarioFixture {
+        void TestBody() override {}
+        int play() {
+            boot();
+            tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
+            frame();
+            backKey();  // back to the main menu, whose strip is the one to tap
+            tapNode(mainMenu()->getBottomMenu()->getSoundMenuItem());
+            backKey();
+            frame();
+            const bool ended = engine::Director::getInstance()->isEnded();
+            TearDown();
+            return ended && !SettingsManager::prefsById(SettingsManager::kSoundSetting) ? 0 : 1;
+        }
+    } run;
+    std::_Exit(run.play());
+}
+}  // namespace
+
+TEST_F(SoundScenario, SoundSwitchedOffStaysOffAfterARestart) {
+    // Nothing of the game runs in this process until the first run, in a child, has ended.
+    EXPECT_EXIT(firstRunSwitchingSoundOff(), testing::ExitedWithCode(0), "");
+    boot();
+    EXPECT_FALSE(soundOn());
+    EXPECT_FALSE(platform->isMusicPlaying());
+    EXPECT_EQ(platform->musicStarts(), 0) << "the music never started";
+    EXPECT_EQ(state(mainMenu()->getBottomMenu()), BottomMenu::kSoundOff);
+    EXPECT_EQ(state(MenuManager::bottomMenu()), BottomMenu::kSoundOff);
+    tapToggle(mainMenu()->getBottomMenu());
+    EXPECT_TRUE(soundOn());
+    EXPECT_TRUE(platform->isMusicPlaying());
+}
