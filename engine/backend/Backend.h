@@ -168,6 +168,13 @@ public:
 
     // --- events and services ---
     virtual bool pollEvent(Event& event) = 0;
+    // Sleeps until an event may be waiting, or for timeoutSeconds at most (infinity: until an
+    // event); true when woken by one. A platform that cannot wait returns false at once, and the
+    // host then paces its frames itself.
+    virtual bool waitForEvent(double timeoutSeconds) {
+        (void)timeoutSeconds;
+        return false;
+    }
     virtual double monotonicSeconds() const = 0;
     // Writable per-user folder ending in '/', created when missing; empty when none can be had.
     virtual std::string userDataFolder(const std::string& organisation, const std::string& application) = 0;

@@ -11,6 +11,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -523,7 +525,34 @@ void SdlPlatform::drawLines(const Vertex* points, int count, bool closed, float 
     }
 }
 
-void SdlPlatform::endFrame() { presentFrame(); }
+void SdlPlatform::endFrame() {
+    presentFrame();
+    reportFrame();
+}
+
+void SdlPlatform::reportFrame() {
+    // For measuring (scripts/measure-desktop): the launcher puts its clock, in nanoseconds of
+    // CLOCK_REALTIME, in CARD_RECALL_STARTUP_CLOCK just before it starts us; with
+    // CARD_RECALL_LOG_FRAMES=1 every frame shown says when, on the same clock.
+    if (mWindow == nullptr) {
+        return;
+    }
+    static const char* const started = std::getenv("CARD_RECALL_STARTUP_CLOCK");
+    static const bool everyFrame = std::getenv("CARD_RECALL_LOG_FRAMES") != nullptr;
+    if ((started == nullptr || mFirstFrameReported) && !everyFrame) {
+        return;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double nanoseconds = static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+    if (!mFirstFrameReported && started != nullptr) {
+        engine::logf("first frame shown %.1f ms after start", (nanoseconds - std::strtod(started, nullptr)) / 1e6);
+    }
+    mFirstFrameReported = true;
+    if (everyFrame) {
+        engine::logf("frame shown at %.0f", nanoseconds);
+    }
+}
 
 void SdlPlatform::presentFrame() {
     if (mRenderer == nullptr) {
@@ -612,6 +641,20 @@ bool SdlPlatform::handleWindowEvent(const SDL_Event& in) {
         presentFrame();
     }
     return false;  // the translator still sees the window's events
+}
+
+bool SdlPlatform::waitForEvent(double timeoutSeconds) {
+    if ((mSubsystems.flags & SDL_INIT_EVENTS) == 0 || !(timeoutSeconds > 0.0)) {
+        return false;
+    }
+    // Whole milliseconds, rounded up: waking a little late lets a due timer fire in that frame;
+    // waking early would only make a frame with nothing to do.
+    constexpr double kLongestTimedWait = 24.0 * 3600.0;
+    if (timeoutSeconds >= kLongestTimedWait) {
+        return SDL_WaitEvent(nullptr) == 1;
+    }
+    const int milliseconds = static_cast<int>(std::ceil(timeoutSeconds * 1000.0));
+    return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
 }
 
 double SdlPlatform::monotonicSeconds() const {

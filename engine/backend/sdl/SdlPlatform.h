@@ -51,6 +51,7 @@ public:
     bool isMusicPlaying() const override { return mAudio.isMusicPlaying(); }
 
     bool pollEvent(Event& event) override;
+    bool waitForEvent(double timeoutSeconds) override;
     double monotonicSeconds() const override;
     std::string userDataFolder(const std::string& organisation, const std::string& application) override;
     bool openUrl(const std::string& url) override;
@@ -84,6 +85,8 @@ private:
     SdlWindowPtr openWindow(const SurfaceConfig& config, int width, int height);
     // Shows the finished frame fitted into the window (or the offscreen picture).
     void presentFrame();
+    // Log lines for measuring start-up and idle frames, when the environment asks for them.
+    void reportFrame();
     // F11, and the window changes that need the frame shown again. True when used up here.
     bool handleWindowEvent(const SDL_Event& in);
 
@@ -107,6 +110,7 @@ private:
     // SDL's software renderer draws here: pictures are then kept pre-scaled.
     bool mSoftware = false;
     bool mFastPaths = true;
+    bool mFirstFrameReported = false;
 };
 
 }  // namespace engine::backend
