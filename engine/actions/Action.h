@@ -33,6 +33,7 @@ protected:
     Action() = default;
 
 private:
+    // Not retained: owned by the scene graph; the action manager drops the action with its node.
     Node* mTarget = nullptr;
     Node* mOriginalTarget = nullptr;
     int mTag = kInvalidTag;

@@ -19,7 +19,7 @@ public:
 
 private:
     CallFunc(Ref* target, SEL_CallFunc plain, SEL_CallFuncN withNode);
-    Ref* mCallTarget;
+    Ref* mCallTarget;  // retained while mOwnsTarget (not when the target is the node running this)
     bool mOwnsTarget;
     SEL_CallFunc mPlain;
     SEL_CallFuncN mWithNode;

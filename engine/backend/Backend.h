@@ -122,14 +122,14 @@ public:
 
     // --- surface ---
     // Opens the window or the offscreen surface. False (with one line on stderr) on failure.
-    virtual bool openSurface(const SurfaceConfig& config) = 0;
+    [[nodiscard]] virtual bool openSurface(const SurfaceConfig& config) = 0;
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
     virtual float contentScale() const = 0;
 
     // --- textures ---
     // Null when the file cannot be read or decoded.
-    virtual std::unique_ptr<Texture> loadTexture(const std::string& path) = 0;
+    [[nodiscard]] virtual std::unique_ptr<Texture> loadTexture(const std::string& path) = 0;
     // RGBA bytes, row by row from the top, 4 * width * height of them.
     virtual std::unique_ptr<Texture> createTexture(int width, int height, const std::uint8_t* rgba) = 0;
     // White text on transparent ground (tint it when drawing); lines split at '\n' and aligned.
@@ -153,7 +153,7 @@ public:
     virtual void drawTextureRects(const Texture& texture, const TintedRect* rects, int count, BlendMode blend);
     virtual void endFrame() = 0;  // presents on a window; nothing more offscreen
     // Writes the last drawn frame as an opaque PNG.
-    virtual bool saveScreenshot(const std::string& path) = 0;
+    [[nodiscard]] virtual bool saveScreenshot(const std::string& path) = 0;
 
     // --- sound ---
     // Records the effect; null when the file does not exist. Decoding may wait for the first play.

@@ -11,7 +11,7 @@ class Ref;
 
 // Handed to a copy operation; a zone that already holds a copy object gets that object back.
 struct Zone {
-    Ref* mCopyObject = nullptr;
+    Ref* mCopyObject = nullptr;  // not retained: owned by the caller of the copy
 };
 
 class Ref {

@@ -93,7 +93,7 @@ private:
     float mContentScale;
     float mSurfaceHeight;
     AffineTransform mNodeToWorld;
-    Renderer* mPrevious;
+    Renderer* mPrevious;  // not owned: the renderer current before this one, restored at the end
     std::vector<backend::Vertex> mVertices;  // kept between draws of one frame: no allocation per quad
     std::vector<int> mIndices;
 };

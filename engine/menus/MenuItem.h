@@ -35,7 +35,7 @@ protected:
     MenuItem() = default;
 
 private:
-    Ref* mTarget = nullptr;
+    Ref* mTarget = nullptr;  // not retained: owned by whoever made the item (usually its layer)
     SEL_MenuHandler mSelector = nullptr;
     bool mSelected = false;
     bool mEnabled = true;

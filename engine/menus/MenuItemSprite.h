@@ -42,6 +42,7 @@ private:
     // Shows the one picture that fits the item's state.
     void updateImagesVisibility();
 
+    // Each retained, and a child while shown.
     Node* mNormalImage = nullptr;
     Node* mSelectedImage = nullptr;
     Node* mDisabledImage = nullptr;

@@ -42,7 +42,7 @@ protected:
 private:
     void showSelectedItem();
 
-    Array* mSubItems = nullptr;
+    Array* mSubItems = nullptr;  // retained
     unsigned mSelectedIndex = 0;
 };
 

@@ -107,7 +107,7 @@ public:
     // Draws the running scene now, whatever changed.
     void drawScene();
     // Draws the running scene and writes it to a PNG file.
-    bool saveScreenshot(const std::string& path);
+    [[nodiscard]] bool saveScreenshot(const std::string& path);
 
 private:
     Director();
@@ -122,10 +122,10 @@ private:
     std::unique_ptr<TouchDispatcher> mTouchDispatcher;
     std::unique_ptr<KeypadDispatcher> mKeypadDispatcher;
     std::unique_ptr<KeyboardNavigator> mKeyboardNavigator;
-    RenderView* mView = nullptr;
-    Scene* mRunningScene = nullptr;
-    Scene* mNextScene = nullptr;
-    Node* mNotificationNode = nullptr;
+    RenderView* mView = nullptr;        // not retained: a process-wide singleton
+    Scene* mRunningScene = nullptr;     // retained
+    Scene* mNextScene = nullptr;        // retained until it runs
+    Node* mNotificationNode = nullptr;  // retained
     std::deque<backend::Event> mEvents;
     EventFilter mEventFilter;
     std::map<int, Touch*> mTouches;  // retained, by touch id

@@ -10,9 +10,6 @@
 #include "engine/scene/Scheduler.h"
 
 namespace engine {
-namespace {
-unsigned long long gArrival = 0;
-}
 
 Node* Node::create() {
     auto* node = new Node();
@@ -59,7 +56,6 @@ void Node::addChild(Node* child, int zOrder, int tag) {
 
 void Node::insertChild(Node* child, int zOrder) {
     child->mZOrder = zOrder;
-    child->mOrderOfArrival = ++gArrival;
     auto position = std::upper_bound(mChildren.begin(), mChildren.end(), zOrder,
                                      [](int z, const Node* other) { return z < other->mZOrder; });
     mChildren.insert(position, child);

@@ -140,8 +140,7 @@ private:
     OrbitState mOrbit;
     int mTag = kInvalidTag;
     int mZOrder = 0;
-    unsigned long long mOrderOfArrival = 0;
-    Node* mParent = nullptr;
+    Node* mParent = nullptr;  // not retained: the parent owns this node
     std::vector<Node*> mChildren;
 };
 

@@ -35,11 +35,11 @@ public:
 
     // Reads the file through FileUtils and parses it from memory; false when the file cannot be
     // read, or as below.
-    bool parse(const std::string& fullPath);
+    [[nodiscard]] bool parse(const std::string& fullPath);
     // False when the document is not well-formed (after delivering the events before the fault),
     // when it has a document type declaration, when init did not succeed, or when it is larger
     // than libxml2 can take in one piece (2 GiB).
-    bool parse(const char* data, std::size_t size);
+    [[nodiscard]] bool parse(const char* data, std::size_t size);
 
     // libxml2 calls these; they are public only so that its C callbacks can reach them.
     void deliverStart(const char* name, const char** atts);
@@ -49,7 +49,7 @@ public:
 
 private:
     std::string mEncoding;
-    SaxDelegator* mDelegator = nullptr;
+    SaxDelegator* mDelegator = nullptr;  // not retained: owned by the caller for the parse
     bool mRefused = false;
 };
 

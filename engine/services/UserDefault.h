@@ -39,13 +39,13 @@ public:
     // Writes every entry to the file (nothing, when the file already holds them all: nothing was
     // set since it was read or written). False when the store is memory only, when the file
     // could not be written, or when an unreadable store could not be moved out of the way.
-    bool flush();
+    [[nodiscard]] bool flush();
 
     const std::string& getFilePath() const { return mFilePath; }
 
     // The pure reader and writer of the file format. parseStore refuses (nullopt) anything that
     // serializeStore could not have written, truncated files included.
-    static std::optional<Entries> parseStore(std::string_view bytes);
+    [[nodiscard]] static std::optional<Entries> parseStore(std::string_view bytes);
     static std::string serializeStore(const Entries& entries);
 
 private:

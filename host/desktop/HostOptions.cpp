@@ -52,7 +52,15 @@ bool isWebUrl(std::string_view url) {
     });
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string quoted(std::string_view text) {
+    // Built by appending: g++ 12 at -O3 warns falsely about "'" + std::string (-Wrestrict).
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    out += text;
+    out += '\'';
+    return out;
+}
 
 }  // namespace
 
@@ -227,7 +235,8 @@ std::string hostUsage() {
                "  --version             print the version and exit\n"
                "  -h, --help            print this help and exit\n"
                "\n"
-               "Keys: Escape or Backspace goes back, F11 switches full screen.\n"
+               "Keys: the arrows move a highlight over the cards and entries, Enter or Space taps\n"
+               "what it is on, Escape or Backspace goes back, F11 switches full screen.\n"
                "The window's size and full-screen state and the leaderboard are kept in\n"
                "$XDG_DATA_HOME/tallowbay/card-recall/ (default ~/.local/share/...).\n"
                "Exit status: 0 when all went well, 1 when the game could not start or write its\n"

@@ -25,6 +25,7 @@ protected:
     ActionData() = default;
 
 private:
+    // Not retained: owned by the card that runs the action and shows the sprites.
     engine::Action* mAction = nullptr;
     engine::Sprite* mSpriteFrom = nullptr;
     engine::Sprite* mSpriteTo = nullptr;

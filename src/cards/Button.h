@@ -34,7 +34,7 @@ public:
 protected:
     Button() = default;
 
-    engine::Ref* mTarget = nullptr;
+    engine::Ref* mTarget = nullptr;  // not retained: owned by the scene that made the button
     engine::SEL_MenuHandler mSelector = nullptr;
     bool mActive = false;
 };

@@ -27,7 +27,8 @@ bool SettingsManager::init() {
     for (const auto& entry : *mSettings) {
         initPrefsById(entry.first);
     }
-    engine::UserDefault::getInstance()->flush();
+    // A store that cannot be written keeps the setting in memory for this run; the game plays on.
+    static_cast<void>(engine::UserDefault::getInstance()->flush());
     return true;
 }
 
@@ -49,7 +50,8 @@ void SettingsManager::setPrefsById(int id, bool value) {
         return;
     }
     engine::UserDefault::getInstance()->setBoolForKey(key->getCString(), value);
-    engine::UserDefault::getInstance()->flush();
+    // As at start-up: a failed write keeps the value for this run.
+    static_cast<void>(engine::UserDefault::getInstance()->flush());
 }
 
 engine::String* SettingsManager::keyById(int id) {

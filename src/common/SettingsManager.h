@@ -13,9 +13,9 @@ class SettingsManager {
 public:
     static constexpr int kSoundSetting = 0;
 
-    static SettingsManager* mSettingsManager;
+    static SettingsManager* mSettingsManager;  // owned for the life of the process
     // Setting id to the key's name in the store, as string objects.
-    static engine::Dictionary* mSettings;
+    static engine::Dictionary* mSettings;  // retained for the life of the process
 
     static void initialize();
     // Stores true under the setting's key unless a value is stored already. Does not flush.

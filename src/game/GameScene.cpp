@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cards/Button.h"
 #include "cards/GameCard.h"
 #include "cards/SpriteUtility.h"
 #include "cards/TiledSpriteButton.h"
@@ -154,6 +155,17 @@ void GameScene::deactivateDelegates() {
     setActive(false);
     engine::Director::getInstance()->getTouchDispatcher()->removeDelegate(this);
     engine::Director::getInstance()->getKeyboardNavigator()->removeDelegate(this);
+    // Leaving the dispatcher drops the touch in progress: its end will never come, so a touch
+    // that was about to start play is gone, and the next one is the first again.
+    if (mGameStatus == StatusStarting) {
+        mGameStatus = StatusPreview;
+    }
+    // An area held down by that touch is let go, as if the finger had left it (no touch: none
+    // lies inside), so the pause button does not stay pressed.
+    if (mCurrentArea != nullptr) {
+        mCurrentArea->cancel(nullptr);
+        mCurrentArea = nullptr;
+    }
     pauseSchedulerAndActions();
 }
 

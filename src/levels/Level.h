@@ -71,6 +71,7 @@ private:
     std::uint32_t mSize = 0;
     std::uint32_t mDifficulty = 0;
     std::string mBack;
+    // Each retained from init to the destructor; the setters neither retain nor release.
     engine::Array* mTopList = nullptr;
     engine::Array* mCards = nullptr;
 };

@@ -17,7 +17,9 @@ Level* LevelLoader::parse(ModeType mode, unsigned id) {
     const std::string path = std::string("levels") + "/" + (challenge ? "challenge" : "practice") + "/" +
                              (challenge ? Stage::challengeByLevelId(id) : Stage::practiceByLevelId(id));
     LevelLoader* loader = create();
-    loader->parseXMLFile(id, path.c_str());
+    // A file that is missing or does not parse still gives the level made so far: an empty
+    // level is how the game shows a broken file.
+    static_cast<void>(loader->parseXMLFile(id, path.c_str()));
     return loader->getLevel();
 }
 

@@ -40,9 +40,9 @@ public:
     // A new level with this id, filled from the file at path (relative to the assets root).
     // False when the file cannot be read, is not well-formed or is past a limit; the level is
     // kept either way (in its initial state when the file was unreadable or past a limit).
-    bool parseXMLFile(unsigned id, const char* path);
+    [[nodiscard]] bool parseXMLFile(unsigned id, const char* path);
     // The same from a document in memory.
-    bool parseXMLData(unsigned id, const char* data, std::size_t size);
+    [[nodiscard]] bool parseXMLData(unsigned id, const char* data, std::size_t size);
 
     // Not retained: the level belongs to whoever receives it from parse.
     virtual Level* getLevel();
@@ -62,9 +62,9 @@ protected:
     LevelLoader() = default;
 
 private:
-    bool parseBuffer(const char* data, std::size_t size);
+    [[nodiscard]] bool parseBuffer(const char* data, std::size_t size);
 
-    Level* mLevel = nullptr;
+    Level* mLevel = nullptr;  // not retained: autoreleased, the caller keeps what it needs
     // Set when the document names more than kMaxFaces faces.
     bool mOverLimit = false;
 };

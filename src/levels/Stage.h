@@ -9,7 +9,8 @@ class Array;
 
 class Stage {
 public:
-    // File names as string objects, by index; empty (null) until initialize, never freed.
+    // File names as string objects, by index; empty (null) until initialize. Retained for the
+    // life of the process.
     static engine::Array* mChallengeItems;
     static engine::Array* mPracticeItems;
 

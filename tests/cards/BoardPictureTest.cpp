@@ -32,6 +32,7 @@
 #include "levels/Level.h"
 #include "menus/MenuManager.h"
 #include "levels/Stage.h"
+#include "support/sdl/OffscreenPlatform.h"
 
 using engine::Point;
 using engine::Size;
@@ -53,12 +54,8 @@ int brightness(engine::backend::Platform& platform, int x, int y) {
 }  // namespace
 
 TEST(BoardPicture, AFourByFourLevelLaidOutTurnedAndBurstingReachesTheScreen) {
-    std::unique_ptr<engine::backend::Platform> platform = engine::backend::createSdlPlatform();
-    engine::backend::SurfaceConfig config;
-    config.offscreen = true;
-    ASSERT_TRUE(platform->openSurface(config));
-    engine::setCurrentPlatform(platform.get());
-    engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
+    std::unique_ptr<engine::backend::Platform> platform = openOffscreenPlatform();
+    ASSERT_NE(platform, nullptr);
     engine::RenderView::getInstance()->setFrameSize(480, 800);
     engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
     // The application's start-up order.

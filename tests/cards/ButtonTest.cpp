@@ -6,17 +6,14 @@
 #include "cards/Button.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/input/Touch.h"
+#include "support/engine/CallRecorder.h"
 
 using engine::Point;
 using engine::Size;
 
 namespace {
 
-class Recorder : public engine::Ref {
-public:
-    void onTap(engine::Ref* sender) { senders.push_back(sender); }
-    std::vector<engine::Ref*> senders;
-};
+using Recorder = CallRecorder;
 
 engine::Touch* touchAt(float x, float y) { return engine::Touch::create(0, Point(x, y)); }
 
@@ -24,7 +21,7 @@ engine::Touch* touchAt(float x, float y) { return engine::Touch::create(0, Point
 class ButtonTest : public testing::Test {
 protected:
     void SetUp() override {
-        button = Button::create(&target, menu_selector(Recorder::onTap), Size(40, 20));
+        button = Button::create(&target, menu_selector(Recorder::onCall), Size(40, 20));
         button->setPosition(10, 30);
     }
     void TearDown() override { engine::AutoreleasePool::getInstance()->drain(); }
@@ -97,7 +94,7 @@ TEST_F(ButtonTest, AnchorScaleAndParentDoNotMoveTheTouchRectangle) {
 
 TEST_F(ButtonTest, WithoutSelectorOrTargetItClaimsButCallsNothing) {
     Button* noSelector = Button::create(&target, nullptr, Size(10, 10));
-    Button* noTarget = Button::create(nullptr, menu_selector(Recorder::onTap), Size(10, 10));
+    Button* noTarget = Button::create(nullptr, menu_selector(Recorder::onCall), Size(10, 10));
     for (Button* b : {noSelector, noTarget}) {
         engine::Touch* touch = touchAt(5, 5);
         EXPECT_TRUE(b->down(touch));

@@ -294,3 +294,34 @@ TEST_P(BackKey, ReturnsToTheMainMenuInEveryStatus) {
 INSTANTIATE_TEST_SUITE_P(Situations, BackKey,
                          testing::Values(BackCase{"preview", 0}, BackCase{"failed wait", 1}, BackCase{"paused", 2}),
                          [](const testing::TestParamInfo<BackCase>& p) { return std::to_string(p.index); });
+
+TEST_F(GameSceneTest, ATouchLostUnderADialogStartsNothingAndTheNextTouchIsTheFirstAgain) {
+    GameScene* scene = playGameScene();
+    const Point empty(2, 400);
+    touchDownAt(empty);
+    ASSERT_EQ(scene->getGameStatus(), StatusStarting);
+    MenuManager::showMenu(MenuManager::kPauseMenu);  // as when the application goes to the background
+    touchUpAt(empty);  // the scene has left the dispatcher: this end never reaches it
+    MenuManager::hideMenu();
+    EXPECT_EQ(scene->getGameStatus(), StatusPreview) << "no touch that could start play is down";
+    tapAt(Point(450, 770));  // the pause button
+    EXPECT_EQ(MenuContainer::all(), std::vector<std::uint32_t>{MenuManager::kPauseMenu});
+    EXPECT_EQ(scene->getGameStatus(), StatusPreview) << "the pause button starts no game";
+    MenuManager::hideMenu();
+    tapAt(empty);
+    EXPECT_EQ(scene->getGameStatus(), StatusPlaying) << "a touch on empty space starts play again";
+}
+
+TEST_F(GameSceneTest, ThePauseButtonHeldWhenADialogComesLooksAtRestAgain) {
+    GameScene* scene = playGameScene();
+    startPlay();
+    TiledSpriteButton* pause = scene->getPauseButton();
+    touchDownAt(Point(450, 770));
+    ASSERT_EQ(pause->getSelectedImage()->getParent(), pause) << "pressed";
+    MenuManager::showMenu(MenuManager::kGameOverMenu);  // as when the clock runs out under the finger
+    touchUpAt(Point(450, 770));                          // never reaches the scene
+    EXPECT_EQ(pause->getNormalImage()->getParent(), pause) << "the lost touch no longer holds it down";
+    EXPECT_EQ(pause->getSelectedImage()->getParent(), nullptr);
+    EXPECT_EQ(scene->currentArea(), nullptr);
+    MenuManager::hideMenu();
+}

@@ -8,17 +8,14 @@
 #include "engine/input/Touch.h"
 #include "game/Scene.h"
 #include "game/SceneDelegate.h"
+#include "support/engine/CallRecorder.h"
 
 using engine::Point;
 using engine::Size;
 
 namespace {
 
-class Recorder : public engine::Ref {
-public:
-    void onTap(engine::Ref* sender) { senders.push_back(sender); }
-    std::vector<engine::Ref*> senders;
-};
+using Recorder = CallRecorder;
 
 class TouchLayer : public Scene {
 public:
@@ -56,7 +53,7 @@ protected:
         engine::AutoreleasePool::getInstance()->drain();
     }
     Button* makeButton(float x, float y) {
-        Button* button = Button::create(&target, menu_selector(Recorder::onTap), Size(20, 20));
+        Button* button = Button::create(&target, menu_selector(Recorder::onCall), Size(20, 20));
         button->setPosition(x, y);
         return button;
     }

@@ -22,7 +22,7 @@ public:
     SdlPlatform& operator=(const SdlPlatform&) = delete;
     ~SdlPlatform() override;
 
-    bool openSurface(const SurfaceConfig& config) override;
+    [[nodiscard]] bool openSurface(const SurfaceConfig& config) override;
     int pixelWidth() const override { return mConfig.pixelWidth; }
     int pixelHeight() const override { return mConfig.pixelHeight; }
     float contentScale() const override { return mConfig.contentScale; }
@@ -40,7 +40,7 @@ public:
     void drawLines(const Vertex* points, int count, bool closed, float width) override;
     void drawTextureRects(const Texture& texture, const TintedRect* rects, int count, BlendMode blend) override;
     void endFrame() override;
-    bool saveScreenshot(const std::string& path) override;
+    [[nodiscard]] bool saveScreenshot(const std::string& path) override;
 
     std::unique_ptr<Sound> loadSound(const std::string& path) override { return mAudio.loadSound(path); }
     void playSound(Sound& sound) override { mAudio.playSound(sound); }

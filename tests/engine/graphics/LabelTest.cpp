@@ -15,6 +15,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/scene/Scene.h"
 #include "support/engine/FakePlatform.h"
+#include "support/sdl/OffscreenPlatform.h"
 
 using engine::ColorRGB;
 using engine::Director;
@@ -183,11 +184,8 @@ protected:
         if (!std::filesystem::is_regular_file(std::string(CARD_RECALL_ASSETS_DIR) + "/" + kFont)) {
             GTEST_SKIP() << "no font at " << CARD_RECALL_ASSETS_DIR << "/" << kFont;
         }
-        platform = engine::backend::createSdlPlatform();
-        engine::backend::SurfaceConfig config;
-        config.offscreen = true;
-        ASSERT_TRUE(platform->openSurface(config));
-        engine::setCurrentPlatform(platform.get());
+        platform = openOffscreenPlatform();
+        ASSERT_NE(platform, nullptr);
     }
     std::unique_ptr<engine::backend::Platform> platform;
 };

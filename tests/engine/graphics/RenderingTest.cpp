@@ -22,6 +22,7 @@
 #include "engine/graphics/TextureCache.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "support/engine/FakePlatform.h"
+#include "support/sdl/OffscreenPlatform.h"
 
 using engine::AffineTransform;
 using engine::Director;
@@ -215,14 +216,8 @@ namespace {
 class PixelDrawing : public testing::Test {
 protected:
     void SetUp() override {
-        platform = engine::backend::createSdlPlatform();
-        engine::backend::SurfaceConfig config;
-        config.pixelWidth = 480;
-        config.pixelHeight = 800;
-        config.offscreen = true;
-        ASSERT_TRUE(platform->openSurface(config));
-        engine::setCurrentPlatform(platform.get());
-        engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
+        platform = openOffscreenPlatform(480, 800);
+        ASSERT_NE(platform, nullptr);
         scene = engine::Scene::create();
         Director::getInstance()->runWithScene(scene);
     }

@@ -21,6 +21,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/graphics/Sprite.h"
 #include "support/engine/FakePlatform.h"
+#include "support/engine/CallRecorder.h"
 
 using engine::ColorRGB;
 using engine::Director;
@@ -35,17 +36,17 @@ using engine::Size;
 
 namespace {
 
-class Recorder : public engine::Ref {
+// Records, besides the senders, the toggle's state as the callback saw it.
+class Recorder : public CallRecorder {
 public:
-    Recorder() = default;
-    void onItem(engine::Ref* sender) {
-        senders.push_back(sender);
-        if (auto* toggle = dynamic_cast<MenuItemToggle*>(sender)) {
-            indices.push_back(toggle->getSelectedIndex());
-        }
+    Recorder() {
+        reaction = [this](engine::Ref* sender) {
+            if (auto* toggle = dynamic_cast<MenuItemToggle*>(sender)) {
+                indices.push_back(toggle->getSelectedIndex());
+            }
+        };
     }
-    std::vector<engine::Ref*> senders;
-    std::vector<unsigned> indices;  // the toggle's state as the callback saw it
+    std::vector<unsigned> indices;
 };
 
 class MenuItemTest : public ::testing::Test {
@@ -76,7 +77,7 @@ protected:
 };
 
 TEST_F(MenuItemTest, ActivateCallsTheTargetWithTheItemOnlyWhileEnabled) {
-    MenuItem* item = MenuItem::create(&recorder, menu_selector(Recorder::onItem));
+    MenuItem* item = MenuItem::create(&recorder, menu_selector(Recorder::onCall));
     item->activate();
     item->setEnabled(false);
     item->activate();
@@ -89,7 +90,7 @@ TEST_F(MenuItemTest, ActivateCallsTheTargetWithTheItemOnlyWhileEnabled) {
 
     MenuItem* orphan = MenuItem::create(nullptr, nullptr);
     orphan->activate();  // no target: nothing to call, nothing to crash
-    orphan->setTarget(&recorder, menu_selector(Recorder::onItem));
+    orphan->setTarget(&recorder, menu_selector(Recorder::onCall));
     orphan->activate();
     EXPECT_EQ(recorder.senders.back(), orphan);
 }
@@ -105,7 +106,7 @@ TEST_F(MenuItemTest, RectIsTheDisplayedBoxInTheParentsSpace) {
 
 TEST_F(MenuItemTest, LabelItemTakesItsLabelsSizeAndForwardsItsColour) {
     engine::Label* label = engine::Label::create("Play", "font/Bayday.ttf", 20);
-    MenuItemLabel* item = MenuItemLabel::create(label, &recorder, menu_selector(Recorder::onItem));
+    MenuItemLabel* item = MenuItemLabel::create(label, &recorder, menu_selector(Recorder::onCall));
     EXPECT_EQ(item->getLabel(), label);
     EXPECT_EQ(label->getParent(), item);
     EXPECT_GT(label->getContentSize().width, 0.0f);
@@ -228,11 +229,11 @@ TEST_P(SizedPictureTest, ItemIsWhereItsPictureIsDrawnAndATapOnThePictureChoosesI
     const bool toggle = GetParam();
     MenuItem* item = nullptr;
     if (toggle) {
-        item = MenuItemToggle::createWithTarget(&recorder, menu_selector(Recorder::onItem),
+        item = MenuItemToggle::createWithTarget(&recorder, menu_selector(Recorder::onCall),
                                                 MenuItemSprite::create(sizedTile(), nullptr, nullptr, nullptr),
                                                 MenuItemSprite::create(sizedTile(), nullptr, nullptr, nullptr));
     } else {
-        item = MenuItemSprite::create(sizedTile(), sizedTile(), &recorder, menu_selector(Recorder::onItem));
+        item = MenuItemSprite::create(sizedTile(), sizedTile(), &recorder, menu_selector(Recorder::onCall));
     }
     EXPECT_EQ(item->getContentSize(), Size(40, 40));
     engine::Menu* menu = engine::Menu::createWithItem(item);
@@ -314,7 +315,7 @@ TEST_F(MenuItemTest, ImageItemShowsSpritesOfItsFilesAndSkipsTheOnesNotNamed) {
     platform.setTextureSize("close_down.png", 60, 30);
     engine::setCurrentPlatform(&platform);
     engine::MenuItemImage* item =
-        engine::MenuItemImage::create("close.png", "close_down.png", nullptr, &recorder, menu_selector(Recorder::onItem));
+        engine::MenuItemImage::create("close.png", "close_down.png", nullptr, &recorder, menu_selector(Recorder::onCall));
     ASSERT_NE(item, nullptr);
     auto* normal = dynamic_cast<engine::Sprite*>(item->getNormalImage());
     ASSERT_NE(normal, nullptr);
@@ -334,7 +335,7 @@ TEST_F(MenuItemTest, ImageItemShowsSpritesOfItsFilesAndSkipsTheOnesNotNamed) {
 TEST_F(MenuItemTest, ToggleAdvancesBeforeItCallsBackAndWraps) {
     MenuItem* on = state(40, 40);
     MenuItem* off = state(30, 20);
-    MenuItemToggle* toggle = MenuItemToggle::createWithTarget(&recorder, menu_selector(Recorder::onItem), on, off);
+    MenuItemToggle* toggle = MenuItemToggle::createWithTarget(&recorder, menu_selector(Recorder::onCall), on, off);
     EXPECT_EQ(toggle->getSubItems()->count(), 2u);
     EXPECT_EQ(toggle->getSelectedIndex(), 0u);
     EXPECT_EQ(toggle->getChildren(), std::vector<Node*>{on}) << "only the current state is shown";
@@ -351,7 +352,7 @@ TEST_F(MenuItemTest, ToggleAdvancesBeforeItCallsBackAndWraps) {
 }
 
 TEST_F(MenuItemTest, ToggleOfThreeStatesCyclesThroughAllOfThem) {
-    MenuItemToggle* toggle = MenuItemToggle::createWithTarget(&recorder, menu_selector(Recorder::onItem),
+    MenuItemToggle* toggle = MenuItemToggle::createWithTarget(&recorder, menu_selector(Recorder::onCall),
                                                               {state(1, 1), nullptr, state(2, 2), state(3, 3)});
     ASSERT_EQ(toggle->getSubItems()->count(), 3u) << "null states are skipped";
     for (int i = 0; i < 4; ++i) {
@@ -371,7 +372,7 @@ TEST_F(MenuItemTest, ToggleIgnoresAnIndexPastItsLastState) {
 TEST_F(MenuItemTest, ToggleHandsSelectionAndEnablingToItsStates) {
     MenuItem* first = state(10, 10);
     MenuItem* second = state(10, 10);
-    MenuItemToggle* toggle = MenuItemToggle::createWithTarget(&recorder, menu_selector(Recorder::onItem), first, second);
+    MenuItemToggle* toggle = MenuItemToggle::createWithTarget(&recorder, menu_selector(Recorder::onCall), first, second);
     toggle->selected();
     EXPECT_TRUE(first->isSelected());
     toggle->setSelectedIndex(1);
@@ -394,7 +395,7 @@ TEST_F(MenuItemTest, ToggleSetUpBySubclassThroughInitWithTarget) {
         SoundToggle() = default;
     };
     auto* toggle = new SoundToggle();
-    EXPECT_TRUE(toggle->initWithTarget(&recorder, menu_selector(Recorder::onItem), state(5, 5), state(6, 6)));
+    EXPECT_TRUE(toggle->initWithTarget(&recorder, menu_selector(Recorder::onCall), state(5, 5), state(6, 6)));
     toggle->activate();
     EXPECT_EQ(recorder.indices, std::vector<unsigned>{1});
     toggle->release();

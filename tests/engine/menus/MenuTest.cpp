@@ -16,6 +16,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
+#include "support/engine/CallRecorder.h"
 
 using engine::Director;
 using engine::Menu;
@@ -26,23 +27,7 @@ using engine::backend::Event;
 
 namespace {
 
-// The target of every item: records who called and runs an optional reaction inside the call.
-class Recorder : public engine::Ref {
-public:
-    static Recorder* create() {
-        auto* recorder = new Recorder();
-        recorder->autorelease();
-        return recorder;
-    }
-    void onItem(engine::Ref* sender) {
-        senders.push_back(sender);
-        if (reaction) {
-            reaction(sender);
-        }
-    }
-    std::vector<engine::Ref*> senders;
-    std::function<void(engine::Ref*)> reaction;
-};
+using Recorder = CallRecorder;
 
 // A layer that claims every touch it is offered, as the game's own layers do.
 class LayerBelow : public engine::Layer {
@@ -78,7 +63,7 @@ protected:
     }
 
     MenuItem* item(float width, float height) {
-        MenuItem* entry = MenuItem::create(recorder, menu_selector(Recorder::onItem));
+        MenuItem* entry = MenuItem::create(recorder, menu_selector(Recorder::onCall));
         entry->setContentSize(Size(width, height));
         return entry;
     }
@@ -371,7 +356,7 @@ TEST_F(MenuTest, AMenuShownAgainAfterItsCallbackRemovedItKeepsItsEntriesAtTheirS
     // Dialogs live as long as the process: removed with cleanup by an entry's own callback,
     // then shown again, many times.
     engine::Label* label = engine::Label::create("Continue", "font/Bayday.ttf", 20.0f);
-    engine::MenuItemLabel* entry = engine::MenuItemLabel::create(label, recorder, menu_selector(Recorder::onItem));
+    engine::MenuItemLabel* entry = engine::MenuItemLabel::create(label, recorder, menu_selector(Recorder::onCall));
     Menu* menu = Menu::createWithItem(entry);
     menu->retain();
     recorder->reaction = [menu](engine::Ref*) { menu->removeFromParentAndCleanup(true); };

@@ -207,7 +207,8 @@ TEST_F(UserDefaultTest, TwoCopiesOfTheGameFlushingAtOnceLeaveAWholeStore) {
 }
 
 TEST_F(UserDefaultTest, CorruptStoreReadsEmptyIsMovedAsideIntactAndReplacedOnFlush) {
-    const std::string garbage = std::string("demo-store 1\nsound\ttrue\n\x01\x02", 33);
+    static constexpr char kGarbage[] = "demo-store 1\nsound\ttrue\n\x01\x02";
+    const std::string garbage(kGarbage, sizeof kGarbage - 1);
     writeFile(mPath, garbage);
     writeFile(mPath + ".corrupt-1", "an older casualty");
     std::vector<std::string> lines;
