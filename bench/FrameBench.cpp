@@ -1,16 +1,24 @@
 // The cost of drawing one busy 480 x 800 game frame offscreen with the SDL software renderer:
 // a full-screen picture, 48 cards of which 8 are mid-turn, 700 additive particles and four
 // labels. This is the frame the game draws while a success burst runs.
+//
+// Broken down: BM_BusyFrame is the whole frame; BM_BusyFrameEngineOnly is the engine's own share
+// (walking the scene, transforms, building the vertex lists) with a platform that draws
+// nothing; BM_BusyFrameLayer/<n> draws one layer alone (the clear of the frame included), in
+// the order background, cards, turning cards, particles, labels.
+//
+// With CARD_RECALL_FRAME_PICTURE=FILE set, the frame is also written to FILE as a PNG, so that
+// a change to drawing can be checked against the picture before it (scripts/compare-samples).
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 
 #include "support/sdl/OffscreenPlatform.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/scene/Director.h"
-#include "engine/services/FileUtils.h"
 #include "engine/graphics/Label.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/services/Platform.h"
@@ -21,12 +29,30 @@
 
 namespace {
 
-engine::Scene* buildBusyScene() {
-    engine::Scene* scene = engine::Scene::create();
+namespace backend = engine::backend;
+
+enum Layer { kBackground, kCards, kTurningCards, kParticles, kLabels, kLayerCount };
+constexpr std::array<const char*, kLayerCount> kLayerNames = {"background", "cards", "turning cards", "particles",
+                                                                "labels"};
+
+struct BusyScene {
+    engine::Scene* scene = nullptr;
+    std::array<engine::Node*, kLayerCount> layers{};
+};
+
+BusyScene buildBusyScene() {
+    BusyScene busy;
+    busy.scene = engine::Scene::create();
+    const int zOrder[kLayerCount] = {-1, 2, 2, 1, 3};
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+        busy.layers[static_cast<std::size_t>(layer)] = engine::Node::create();
+        busy.scene->addChild(busy.layers[static_cast<std::size_t>(layer)], zOrder[layer]);
+    }
+
     engine::Sprite* background = engine::Sprite::create("game_background.png");
     background->setAnchorPoint(engine::Point(0, 0));
     background->setScale(480.0f / background->getContentSize().width);
-    scene->addChild(background, -1);
+    busy.layers[kBackground]->addChild(background);
 
     const char* faces[] = {"faces/apple.png", "faces/banana.png", "faces/bell.png", "faces/anchor.png"};
     for (int i = 0; i < 48; ++i) {
@@ -35,13 +61,14 @@ engine::Scene* buildBusyScene() {
         engine::Sprite* card = engine::Sprite::create(i % 2 == 0 ? "back.png" : faces[i % 4]);
         card->setScale(70.0f / card->getContentSize().width);
         card->setPosition(45.0f + 78.0f * static_cast<float>(column), 120.0f + 78.0f * static_cast<float>(row));
-        if (i % 6 == 2) {  // 8 cards mid-turn
+        const bool turning = i % 6 == 2;  // 8 cards mid-turn
+        if (turning) {
             engine::OrbitState orbit;
             orbit.active = true;
             orbit.angleZ = 45.0f;
             card->setOrbit(orbit);
         }
-        scene->addChild(card, 2);
+        busy.layers[turning ? kTurningCards : kCards]->addChild(card);
     }
 
     engine::ParticleSystem* burst = engine::ParticleSystem::create(700);
@@ -60,36 +87,154 @@ engine::Scene* buildBusyScene() {
     burst->setPosition(240.0f, 400.0f);
     burst->setRandomSeed(1);
     burst->update(1.0f);  // full: 700 live particles
-    scene->addChild(burst, 1);
+    busy.layers[kParticles]->addChild(burst);
 
     const char* texts[] = {"Level 7", "Time 42", "Score 1230", "Find the row!"};
     for (int i = 0; i < 4; ++i) {
         engine::Label* label = engine::Label::create(texts[i], "font/Bayday.ttf", 24.0f);
         label->setPosition(120.0f + 240.0f * static_cast<float>(i % 2), 760.0f - 40.0f * static_cast<float>(i / 2));
-        scene->addChild(label, 3);
+        busy.layers[kLabels]->addChild(label);
     }
-    return scene;
+    return busy;
 }
 
-void BM_BusyFrameOffscreen(benchmark::State& state) {
-    std::unique_ptr<engine::backend::Platform> platform = openOffscreenPlatform();
-    if (!platform) {
+// Draws nothing: what is left of a frame is the engine's own work.
+class NullPlatform final : public backend::Platform {
+public:
+    explicit NullPlatform(const backend::Platform& real) : mReal(real) {}
+    bool openSurface(const backend::SurfaceConfig&) override { return true; }
+    int pixelWidth() const override { return mReal.pixelWidth(); }
+    int pixelHeight() const override { return mReal.pixelHeight(); }
+    float contentScale() const override { return mReal.contentScale(); }
+    std::unique_ptr<backend::Texture> loadTexture(const std::string&) override { return nullptr; }
+    std::unique_ptr<backend::Texture> createTexture(int, int, const std::uint8_t*) override { return nullptr; }
+    std::unique_ptr<backend::Texture> renderText(const std::string&, float, const std::string&,
+                                                 backend::TextAlign) override {
+        return nullptr;
+    }
+    void beginFrame(const backend::Tint&) override {}
+    void drawTexture(const backend::Texture&, const backend::PixelRect&, const backend::PixelRect&,
+                     const backend::Tint&, backend::BlendMode, bool, bool) override {
+        benchmark::ClobberMemory();
+    }
+    void drawTriangles(const backend::Texture*, const backend::Vertex* vertices, int, const int*, int,
+                       backend::BlendMode) override {
+        benchmark::DoNotOptimize(vertices);
+    }
+    void drawLines(const backend::Vertex*, int, bool, float) override {}
+    void endFrame() override {}
+    bool saveScreenshot(const std::string&) override { return false; }
+    std::unique_ptr<backend::Sound> loadSound(const std::string&) override { return nullptr; }
+    void playSound(backend::Sound&) override {}
+    bool playMusic(const std::string&, bool) override { return false; }
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void stopMusic() override {}
+    bool isMusicPlaying() const override { return false; }
+    bool pollEvent(backend::Event&) override { return false; }
+    double monotonicSeconds() const override { return 0.0; }
+    std::string userDataFolder(const std::string&, const std::string&) override { return {}; }
+    bool openUrl(const std::string&) override { return false; }
+
+private:
+    const backend::Platform& mReal;
+};
+
+// The busy scene on the offscreen platform for the length of one benchmark.
+class BusyFrame {
+public:
+    BusyFrame() : mPlatform(openOffscreenPlatform()) {
+        if (mPlatform) {
+            mScene = buildBusyScene();
+            engine::Director::getInstance()->runWithScene(mScene.scene);
+            engine::AutoreleasePool::getInstance()->drain();
+        }
+    }
+    ~BusyFrame() {
+        engine::Director::getInstance()->purge();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::AutoreleasePool::getInstance()->drain();
+        engine::setCurrentPlatform(nullptr);
+    }
+    explicit operator bool() const { return mPlatform != nullptr; }
+    backend::Platform& platform() { return *mPlatform; }
+    const BusyScene& scene() const { return mScene; }
+
+private:
+    std::unique_ptr<backend::Platform> mPlatform;
+    BusyScene mScene;
+};
+
+void BM_BusyFrame(benchmark::State& state) {
+    BusyFrame frame;
+    if (!frame) {
         state.SkipWithError("no offscreen surface");
         return;
     }
     engine::Director* director = engine::Director::getInstance();
-    director->runWithScene(buildBusyScene());
-    engine::AutoreleasePool::getInstance()->drain();
     for (auto _ : state) {
         director->drawScene();
     }
-    director->purge();
-    engine::TextureCache::getInstance()->removeAllTextures();
-    engine::AutoreleasePool::getInstance()->drain();
-    engine::setCurrentPlatform(nullptr);
 }
-BENCHMARK(BM_BusyFrameOffscreen)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BusyFrameEngineOnly(benchmark::State& state) {
+    BusyFrame frame;
+    if (!frame) {
+        state.SkipWithError("no offscreen surface");
+        return;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    director->drawScene();  // the textures are made and the scaled copies cached
+    NullPlatform null(frame.platform());
+    engine::setCurrentPlatform(&null);
+    for (auto _ : state) {
+        director->drawScene();
+    }
+    engine::setCurrentPlatform(&frame.platform());
+}
+BENCHMARK(BM_BusyFrameEngineOnly)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_BusyFrameLayer(benchmark::State& state) {
+    BusyFrame frame;
+    if (!frame) {
+        state.SkipWithError("no offscreen surface");
+        return;
+    }
+    const auto shown = static_cast<std::size_t>(state.range(0));
+    for (std::size_t layer = 0; layer < kLayerCount; ++layer) {
+        frame.scene().layers[layer]->setVisible(layer == shown);
+    }
+    state.SetLabel(kLayerNames[shown]);
+    engine::Director* director = engine::Director::getInstance();
+    for (auto _ : state) {
+        director->drawScene();
+    }
+}
+BENCHMARK(BM_BusyFrameLayer)
+    ->DenseRange(0, kLayerCount - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// Writes the frame as a picture when asked to.
+bool writePictureIfAsked() {
+    const char* path = std::getenv("CARD_RECALL_FRAME_PICTURE");
+    if (path == nullptr || *path == '\0') {
+        return true;
+    }
+    BusyFrame frame;
+    return frame && engine::Director::getInstance()->saveScreenshot(path);
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (!writePictureIfAsked()) {
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

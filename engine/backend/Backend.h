@@ -47,6 +47,12 @@ struct Vertex {
     Tint color;
 };
 
+// One copy of a texture into an axis-aligned rectangle with its own tint.
+struct TintedRect {
+    PixelRect dst;
+    Tint tint;
+};
+
 // One sound effect, decoded whenever the platform chooses (the SDL backend decodes on first play).
 class Sound {
 public:
@@ -141,6 +147,10 @@ public:
     virtual void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
                                const int* indices, int indexCount, BlendMode blend) = 0;
     virtual void drawLines(const Vertex* points, int count, bool closed, float width) = 0;
+    // The whole texture into each of many rectangles (the particles of a burst): by default two
+    // triangles per rectangle, one call for all; a backend whose triangles are slow may draw each
+    // as a copy instead, as long as it looks the same.
+    virtual void drawTextureRects(const Texture& texture, const TintedRect* rects, int count, BlendMode blend);
     virtual void endFrame() = 0;  // presents on a window; nothing more offscreen
     // Writes the last drawn frame as an opaque PNG.
     [[nodiscard]] virtual bool saveScreenshot(const std::string& path) = 0;
@@ -158,6 +168,13 @@ public:
 
     // --- events and services ---
     virtual bool pollEvent(Event& event) = 0;
+    // Sleeps until an event may be waiting, or for timeoutSeconds at most (infinity: until an
+    // event); true when woken by one. A platform that cannot wait returns false at once, and the
+    // host then paces its frames itself.
+    virtual bool waitForEvent(double timeoutSeconds) {
+        (void)timeoutSeconds;
+        return false;
+    }
     virtual double monotonicSeconds() const = 0;
     // Writable per-user folder ending in '/', created when missing; empty when none can be had.
     virtual std::string userDataFolder(const std::string& organisation, const std::string& application) = 0;
@@ -174,5 +191,29 @@ public:
     virtual WindowState windowState() const { return {pixelWidth(), pixelHeight(), false}; }
     virtual void setFullscreen(bool fullscreen) { (void)fullscreen; }
 };
+
+inline void Platform::drawTextureRects(const Texture& texture, const TintedRect* rects, int count, BlendMode blend) {
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+    vertices.reserve(static_cast<std::size_t>(count > 0 ? count : 0) * 4);
+    indices.reserve(static_cast<std::size_t>(count > 0 ? count : 0) * 6);
+    for (int i = 0; i < count; ++i) {
+        const PixelRect& r = rects[i].dst;
+        const Tint& t = rects[i].tint;
+        const int first = static_cast<int>(vertices.size());
+        // Bottom-left, bottom-right, top-right, top-left; the picture upright.
+        vertices.push_back({r.x, r.y + r.h, 0.0f, 1.0f, t});
+        vertices.push_back({r.x + r.w, r.y + r.h, 1.0f, 1.0f, t});
+        vertices.push_back({r.x + r.w, r.y, 1.0f, 0.0f, t});
+        vertices.push_back({r.x, r.y, 0.0f, 0.0f, t});
+        for (const int corner : {0, 1, 2, 0, 2, 3}) {
+            indices.push_back(first + corner);
+        }
+    }
+    if (!vertices.empty()) {
+        drawTriangles(&texture, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                      static_cast<int>(indices.size()), blend);
+    }
+}
 
 }  // namespace engine::backend

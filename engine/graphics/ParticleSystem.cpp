@@ -178,6 +178,29 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& /*nodeToWor
         return;
     }
     const backend::Texture* texture = mTexture != nullptr ? mTexture->backendTexture() : nullptr;
+    const backend::BlendMode blend = mBlendAdditive ? backend::BlendMode::Additive : backend::BlendMode::Alpha;
+    // Upright and unmirrored, each particle is the whole picture in a rectangle: the platform
+    // may draw those faster than triangles.
+    if (texture != nullptr && mParentToWorld.b == 0.0f && mParentToWorld.c == 0.0f && mParentToWorld.a > 0.0f &&
+        mParentToWorld.d > 0.0f) {
+        mRects.clear();
+        for (const Particle& p : mParticles) {
+            const float half = p.size * 0.5f;
+            if (half <= 0.0f || p.color.a <= 0.0f) {
+                continue;
+            }
+            const Point low = mParentToWorld.apply(Point(p.position.x - half, p.position.y - half));
+            const Point high = mParentToWorld.apply(Point(p.position.x + half, p.position.y + half));
+            const float left = renderer.toPixelX(low.x);
+            const float top = renderer.toPixelY(high.y);
+            mRects.push_back({{left, top, renderer.toPixelX(high.x) - left, renderer.toPixelY(low.y) - top},
+                              {p.color.r, p.color.g, p.color.b, p.color.a}});
+        }
+        if (!mRects.empty()) {
+            renderer.platform().drawTextureRects(*texture, mRects.data(), static_cast<int>(mRects.size()), blend);
+        }
+        return;
+    }
     mVertices.clear();
     mIndices.clear();
     for (const Particle& p : mParticles) {
@@ -201,8 +224,7 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& /*nodeToWor
         return;
     }
     renderer.platform().drawTriangles(texture, mVertices.data(), static_cast<int>(mVertices.size()), mIndices.data(),
-                                      static_cast<int>(mIndices.size()),
-                                      mBlendAdditive ? backend::BlendMode::Additive : backend::BlendMode::Alpha);
+                                      static_cast<int>(mIndices.size()), blend);
 }
 
 }  // namespace engine

@@ -173,6 +173,7 @@ private:
 
     AffineTransform mParentToWorld;
     std::vector<backend::Vertex> mVertices;  // reused every frame
+    std::vector<backend::TintedRect> mRects;  // the same, as rectangles, for upright particles
     std::vector<int> mIndices;
 };
 

@@ -14,11 +14,9 @@
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 
+#include <limits>
+
 namespace engine {
-namespace {
-// A still screen is not drawn again, except this often, in case the platform lost the picture.
-constexpr double kRedrawStillScreenEvery = 1.0;
-}  // namespace
 
 Director* Director::getInstance() {
     // Never destroyed: nodes may be released during static destruction and still reach it.
@@ -99,12 +97,33 @@ void Director::mainLoop(double dt) {
         return;
     }
     switchScene();
-    if (mAnimating) {
-        mSinceLastDraw += dt;
-        if (mDirty || mSinceLastDraw >= kRedrawStillScreenEvery) {
-            drawScene();
-        }
+    // A still screen is not drawn again: the platform shows the last frame again when the
+    // window needs it (exposed, resized).
+    if (mAnimating && mDirty) {
+        drawScene();
     }
+    AutoreleasePool::getInstance()->drain();
+}
+
+double Director::secondsUntilNextFrame() const {
+    if (mEndRequested || !mEvents.empty() || mNextScene != nullptr || (mAnimating && mDirty)) {
+        return 0.0;
+    }
+    if (mPaused) {
+        return std::numeric_limits<double>::infinity();  // only an event can change anything
+    }
+    if (mActionManager->hasActiveActions()) {
+        return 0.0;
+    }
+    return mScheduler->secondsUntilNextTimer();
+}
+
+void Director::passIdleTime(double seconds) {
+    if (mPaused || !(seconds > 0.0)) {
+        return;
+    }
+    mScheduler->update(static_cast<float>(seconds));
+    mActionManager->update(static_cast<float>(seconds));
     AutoreleasePool::getInstance()->drain();
 }
 
@@ -258,7 +277,6 @@ void Director::setNotificationNode(Node* node) {
 
 void Director::drawScene() {
     mDirty = false;
-    mSinceLastDraw = 0.0;
     backend::Platform* platform = currentPlatform();
     if (platform == nullptr) {
         return;

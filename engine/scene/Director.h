@@ -3,7 +3,8 @@
 // by tests with the dt they choose, does in order: hand queued events to the touch dispatcher,
 // the back key to the keypad and background/foreground to the application; advance timers and
 // actions (unless paused); switch to a scene set by replaceScene; draw (unless the animation is
-// stopped, or nothing on screen changed); drain the autorelease pool.
+// stopped, or nothing on screen changed); drain the autorelease pool. Between frames, the host
+// asks secondsUntilNextFrame how long it may sleep: nothing is polled while nothing changes.
 
 #include <deque>
 #include <functional>
@@ -70,6 +71,15 @@ public:
     bool isEnded() const { return mEnded; }
 
     void mainLoop(double dt);
+    // The idle-wait hook: how many seconds the host may wait for an event before mainLoop has
+    // anything to do. 0 while something moves or waits to be drawn (or an event, a scene switch
+    // or the end is pending); the time to the next timer when only timers wait; infinity when
+    // only an event can change anything (a still screen, a paused game).
+    double secondsUntilNextFrame() const;
+    // Time that passed while the host waited: timers and actions advance by it, with no events,
+    // drawing or scene switch. The host calls it before the mainLoop that ends the wait, so that
+    // a touch that woke it starts its animations from their first frame, not part-way.
+    void passIdleTime(double seconds);
     // Sees every event before the game does; true keeps it from the game. The host uses it for
     // what it draws over the game (its leaderboard). Empty: every event goes on.
     using EventFilter = std::function<bool(const backend::Event&)>;
@@ -122,7 +132,6 @@ private:
     Size mWinSize{480.0f, 800.0f};
     float mContentScaleFactor = 1.0f;
     double mAnimationInterval = 1.0 / 60.0;
-    double mSinceLastDraw = 0.0;
     Projection mProjection = Projection::TwoD;
     bool mDisplayStats = false;
     bool mPaused = false;

@@ -4,6 +4,7 @@
 #include "engine/core/TimeTolerance.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 
@@ -119,6 +120,26 @@ std::size_t Scheduler::timerCount() const {
         }
     }
     return count;
+}
+
+double Scheduler::secondsUntilNextTimer() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const auto& entry : mTargets) {
+        if (entry->removed || entry->paused) {
+            continue;
+        }
+        for (const auto& timer : entry->timers) {
+            if (timer->removed) {
+                continue;
+            }
+            if (timer->interval <= 0.0f) {
+                return 0.0;
+            }
+            // Passing this much time fires it (with the tolerance to spare for rounding).
+            next = std::min(next, std::max(0.0, static_cast<double>(timer->interval) - timer->elapsed));
+        }
+    }
+    return next;
 }
 
 void Scheduler::update(float dt) {

@@ -27,6 +27,9 @@ public:
     void resumeTarget(Ref* target);
     bool isTargetPaused(const Ref* target) const;
     std::size_t timerCount() const;
+    // Virtual seconds until the next timer that runs fires: 0 when one fires every update,
+    // infinity when none runs (none scheduled, or all paused).
+    double secondsUntilNextTimer() const;
 
     // Fires every due timer: an interval of 0 fires once per update with dt; a longer one fires
     // once for each whole interval that has passed, with the interval as its dt.

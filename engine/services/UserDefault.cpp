@@ -170,6 +170,7 @@ void UserDefault::load() {
     }
     if (entries) {
         mEntries = std::move(*entries);
+        mSaved = true;
         return;
     }
     mBlocked = !moveAside(&mEntries);
@@ -190,6 +191,7 @@ bool UserDefault::moveAside(Entries* adopt) {
         if (std::optional<Entries> entries = parseStore(*bytes)) {
             if (adopt != nullptr) {
                 *adopt = std::move(*entries);
+                mSaved = true;
             }
             return true;
         }
@@ -232,8 +234,13 @@ bool UserDefault::getBoolForKey(const char* key, bool fallback) {
 
 void UserDefault::setStringForKey(const char* key, const std::string& value) {
     load();
-    if (key != nullptr) {
-        mEntries[key] = value;
+    if (key == nullptr) {
+        return;
+    }
+    auto [entry, added] = mEntries.try_emplace(key, value);
+    if (added || entry->second != value) {
+        entry->second = value;
+        mSaved = false;
     }
 }
 
@@ -252,7 +259,13 @@ bool UserDefault::flush() {
         }
         mBlocked = false;
     }
-    return AtomicFile::write(mFilePath, serializeStore(mEntries));
+    // Nothing new since the file was read or written: it already holds every entry, and
+    // writing it again would only cost a sync (a start-up flushes every time).
+    if (mSaved && pathExists(mFilePath)) {
+        return true;
+    }
+    mSaved = AtomicFile::write(mFilePath, serializeStore(mEntries));
+    return mSaved;
 }
 
 }  // namespace engine

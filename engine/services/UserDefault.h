@@ -36,8 +36,9 @@ public:
     void setStringForKey(const char* key, const std::string& value);
     void setBoolForKey(const char* key, bool value);
 
-    // Writes every entry to the file. False when the store is memory only, when the file could
-    // not be written, or when an unreadable store could not be moved out of the way.
+    // Writes every entry to the file (nothing, when the file already holds them all: nothing was
+    // set since it was read or written). False when the store is memory only, when the file
+    // could not be written, or when an unreadable store could not be moved out of the way.
     [[nodiscard]] bool flush();
 
     const std::string& getFilePath() const { return mFilePath; }
@@ -56,6 +57,8 @@ private:
     std::string mFilePath;
     Entries mEntries;
     bool mLoaded = false;
+    // The file holds exactly mEntries: read from it, or written since, with no change after.
+    bool mSaved = false;
     // Set when an unreadable store is still where the store goes: flushing would destroy it.
     bool mBlocked = false;
 };

@@ -2,6 +2,7 @@
 // --screenshot), registers the host's methods with the bridge, creates the game's application
 // object and drives the director one frame at a time.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -30,20 +31,33 @@ constexpr double kLongestFrame = 0.25;
 
 int runWindow(engine::Director* director, engine::backend::Platform& platform) {
     double last = platform.monotonicSeconds();
+    double waited = 0.0;  // how long the last wait for an event was allowed to last
     while (!director->isEnded()) {
         const double now = platform.monotonicSeconds();
-        double dt = now - last;
+        double elapsed = std::max(0.0, now - last);
         last = now;
-        if (dt < 0.0) {
-            dt = 0.0;
-        } else if (dt > kLongestFrame) {
-            dt = kLongestFrame;
+        // Time spent waiting on purpose passes in full, before the frame that ends the wait: a
+        // touch that woke the loop starts its animations from their first frame.
+        if (waited > 0.0) {
+            const double idle = std::min(elapsed, waited);
+            director->passIdleTime(idle);
+            elapsed -= idle;
         }
-        director->mainLoop(dt);
-        // In the background the frame loop is stopped: only poll for the way back, slowly.
-        const double interval = director->isAnimating() ? director->getAnimationInterval() : 0.05;
+        director->mainLoop(std::min(elapsed, kLongestFrame));
+        const double interval = director->getAnimationInterval();
         const double spent = platform.monotonicSeconds() - now;
-        if (spent < interval) {
+        const double due = director->secondsUntilNextFrame();
+        waited = 0.0;
+        if (due > interval) {
+            // Nothing moves: sleep until an event or the next timer, whichever comes first.
+            waited = due - spent;
+            const bool woken = platform.waitForEvent(waited);
+            if (!woken && platform.monotonicSeconds() - now < interval) {
+                // The platform cannot wait: pace the frames instead.
+                std::this_thread::sleep_for(std::chrono::duration<double>(interval));
+            }
+        } else if (spent < interval) {
+            // Something moves: one frame per animation interval.
             std::this_thread::sleep_for(std::chrono::duration<double>(interval - spent));
         }
     }

@@ -11,6 +11,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -42,6 +45,12 @@ constexpr int kLargestSurfaceSide = 16384;
 
 SDL_BlendMode toSdlBlend(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+}
+
+// An opaque picture blended at full alpha gives its own pixels: copying it is the same, faster.
+SDL_BlendMode copyBlend(const SdlTexture& texture, const SDL_Color& tint, BlendMode blend, bool fastPaths) {
+    return fastPaths && blend == BlendMode::Alpha && tint.a == 255 && texture.isOpaque() ? SDL_BLENDMODE_NONE
+                                                                                         : toSdlBlend(blend);
 }
 
 bool finite(const PixelRect& r) {
@@ -138,6 +147,9 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
         mWindow = std::move(window);
     }
     mRenderer = std::move(renderer);
+    SDL_RendererInfo info{};
+    mSoftware = SDL_GetRendererInfo(mRenderer.get(), &info) == 0 && info.name != nullptr &&
+                std::string_view(info.name) == "software";
     mConfig = config;
     mConfig.windowWidth = windowWidth;
     mConfig.windowHeight = windowHeight;
@@ -271,13 +283,43 @@ void SdlPlatform::setupRenderTarget() {
 }
 
 std::unique_ptr<Texture> SdlPlatform::wrapSurface(SDL_Surface* surface, const std::string& what) {
-    SdlTexturePtr texture(SDL_CreateTextureFromSurface(mRenderer.get(), surface), SdlTextureDeleter{mRenderer});
+    SdlTexturePtr texture = mSoftware ? streamingTexture(surface)
+                                      : SdlTexturePtr(SDL_CreateTextureFromSurface(mRenderer.get(), surface),
+                                                      SdlTextureDeleter{mRenderer});
     if (texture == nullptr) {
         engine::logf("cannot make a texture of %s: %s", what.c_str(), SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture.get(), SDL_BLENDMODE_BLEND);
-    return std::make_unique<SdlTexture>(std::move(texture), mRenderer, Sampling::Linear);
+    return std::make_unique<SdlTexture>(std::move(texture), mRenderer, Sampling::Linear,
+                                        mSoftware && SdlTexture::isOpaque(surface));
+}
+
+SdlTexturePtr SdlPlatform::streamingTexture(SDL_Surface* surface) {
+    // Streaming, so that SdlTexture can read its pixels for scaled copies; in a 32-bit format
+    // with alpha, as SDL would pick for a picture with transparency.
+    SdlSurfacePtr converted;
+    if (surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) {
+        converted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (converted == nullptr) {
+            return nullptr;
+        }
+        surface = converted.get();
+    }
+    SdlTexturePtr texture(SDL_CreateTexture(mRenderer.get(), surface->format->format, SDL_TEXTUREACCESS_STREAMING,
+                                            surface->w, surface->h),
+                          SdlTextureDeleter{mRenderer});
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_LockSurface(surface);
+    }
+    const int updated = SDL_UpdateTexture(texture.get(), nullptr, surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    return updated == 0 ? std::move(texture) : nullptr;
 }
 
 std::unique_ptr<Texture> SdlPlatform::loadTexture(const std::string& path) {
@@ -298,9 +340,10 @@ std::unique_ptr<Texture> SdlPlatform::createTexture(int width, int height, const
         height > kLargestSurfaceSide) {
         return nullptr;
     }
-    SdlTexturePtr texture(
-        SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height),
-        SdlTextureDeleter{mRenderer});
+    SdlTexturePtr texture(SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_RGBA32,
+                                            mSoftware ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
+                                            width, height),
+                          SdlTextureDeleter{mRenderer});
     if (texture == nullptr || SDL_UpdateTexture(texture.get(), nullptr, rgba, width * 4) != 0) {
         engine::logf("cannot make a %d x %d texture: %s", width, height, SDL_GetError());
         return nullptr;
@@ -349,12 +392,76 @@ void SdlPlatform::drawTexture(const Texture& texture, const PixelRect& src, cons
     const SDL_Rect from{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                         static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
     const SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
+    if (mSoftware && mFastPaths && !flipX && !flipY && drawScaledCopy(*ours, from, to, tint, blend)) {
+        return;
+    }
     const SDL_Color c = toSdlColor(tint);
     SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(handle, c.a);
-    SDL_SetTextureBlendMode(handle, toSdlBlend(blend));
+    SDL_SetTextureBlendMode(handle, copyBlend(*ours, c, blend, mFastPaths));
     const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
     SDL_RenderCopyExF(mRenderer.get(), handle, &from, &to, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+}
+
+bool SdlPlatform::drawScaledCopy(const SdlTexture& texture, const SDL_Rect& from, const SDL_FRect& to, const Tint& tint,
+                                 BlendMode blend) {
+    // The software renderer places a copy at whole pixels, cutting the fractions off.
+    const SDL_Rect at{static_cast<int>(to.x), static_cast<int>(to.y), static_cast<int>(to.w), static_cast<int>(to.h)};
+    if (at.w == from.w && at.h == from.h) {
+        return false;  // not scaled: a plain blend already
+    }
+    if (at.w <= 0 || at.h <= 0) {
+        return true;  // nothing to draw, as SDL would draw nothing
+    }
+    SDL_Texture* copy = texture.scaledCopy(mRenderer.get(), from, at.w, at.h);
+    if (copy == nullptr) {
+        return false;
+    }
+    const SDL_Color c = toSdlColor(tint);
+    SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(copy, c.a);
+    SDL_SetTextureBlendMode(copy, copyBlend(texture, c, blend, mFastPaths));
+    SDL_RenderCopy(mRenderer.get(), copy, nullptr, &at);
+    return true;
+}
+
+void SdlPlatform::drawTextureRects(const Texture& texture, const TintedRect* rects, int count, BlendMode blend) {
+    const auto* ours = dynamic_cast<const SdlTexture*>(&texture);
+    SDL_Texture* handle = ours != nullptr ? ours->handleFor(mRenderer.get()) : nullptr;
+    if (handle == nullptr || rects == nullptr || count < 1) {
+        return;
+    }
+    // Triangles on the software renderer cost about 29 ns per pixel through SDL's general path.
+    // Additive copies of a copy scaled as the triangles sample it blend the very same pixels, by
+    // the same sums, through SDL's plain blits. (Alpha-blended copies take other arithmetic.)
+    if (!mSoftware || !mFastPaths || blend != BlendMode::Additive) {
+        Platform::drawTextureRects(texture, rects, count, blend);
+        return;
+    }
+    const SDL_Rect whole{0, 0, ours->pixelWidth(), ours->pixelHeight()};
+    for (int i = 0; i < count; ++i) {
+        const PixelRect& r = rects[i].dst;
+        if (!finite(r)) {
+            continue;
+        }
+        // Where SDL puts a triangle's corners: whole pixels, the fraction cut off.
+        const int left = static_cast<int>(r.x);
+        const int top = static_cast<int>(r.y);
+        const SDL_Rect at{left, top, static_cast<int>(r.x + r.w) - left, static_cast<int>(r.y + r.h) - top};
+        if (at.w <= 0 || at.h <= 0) {
+            continue;  // no area: the triangles draw nothing either
+        }
+        SDL_Texture* copy = ours->scaledCopy(mRenderer.get(), whole, at.w, at.h, SdlTexture::Scaling::TriangleNearest);
+        if (copy == nullptr) {
+            Platform::drawTextureRects(texture, rects + i, 1, blend);
+            continue;
+        }
+        const SDL_Color c = toSdlColor(rects[i].tint);
+        SDL_SetTextureColorMod(copy, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(copy, c.a);
+        SDL_SetTextureBlendMode(copy, SDL_BLENDMODE_ADD);
+        SDL_RenderCopy(mRenderer.get(), copy, nullptr, &at);
+    }
 }
 
 void SdlPlatform::drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
@@ -441,7 +548,34 @@ void SdlPlatform::drawLines(const Vertex* points, int count, bool closed, float 
     }
 }
 
-void SdlPlatform::endFrame() { presentFrame(); }
+void SdlPlatform::endFrame() {
+    presentFrame();
+    reportFrame();
+}
+
+void SdlPlatform::reportFrame() {
+    // For measuring (scripts/measure-desktop): the launcher puts its clock, in nanoseconds of
+    // CLOCK_REALTIME, in CARD_RECALL_STARTUP_CLOCK just before it starts us; with
+    // CARD_RECALL_LOG_FRAMES=1 every frame shown says when, on the same clock.
+    if (mWindow == nullptr) {
+        return;
+    }
+    static const char* const started = std::getenv("CARD_RECALL_STARTUP_CLOCK");
+    static const bool everyFrame = std::getenv("CARD_RECALL_LOG_FRAMES") != nullptr;
+    if ((started == nullptr || mFirstFrameReported) && !everyFrame) {
+        return;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double nanoseconds = static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+    if (!mFirstFrameReported && started != nullptr) {
+        engine::logf("first frame shown %.1f ms after start", (nanoseconds - std::strtod(started, nullptr)) / 1e6);
+    }
+    mFirstFrameReported = true;
+    if (everyFrame) {
+        engine::logf("frame shown at %.0f", nanoseconds);
+    }
+}
 
 void SdlPlatform::presentFrame() {
     if (mRenderer == nullptr) {
@@ -530,6 +664,20 @@ bool SdlPlatform::handleWindowEvent(const SDL_Event& in) {
         presentFrame();
     }
     return false;  // the translator still sees the window's events
+}
+
+bool SdlPlatform::waitForEvent(double timeoutSeconds) {
+    if ((mSubsystems.flags & SDL_INIT_EVENTS) == 0 || !(timeoutSeconds > 0.0)) {
+        return false;
+    }
+    // Whole milliseconds, rounded up: waking a little late lets a due timer fire in that frame;
+    // waking early would only make a frame with nothing to do.
+    constexpr double kLongestTimedWait = 24.0 * 3600.0;
+    if (timeoutSeconds >= kLongestTimedWait) {
+        return SDL_WaitEvent(nullptr) == 1;
+    }
+    const int milliseconds = static_cast<int>(std::ceil(timeoutSeconds * 1000.0));
+    return SDL_WaitEventTimeout(nullptr, milliseconds) == 1;
 }
 
 double SdlPlatform::monotonicSeconds() const {

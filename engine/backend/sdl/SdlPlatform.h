@@ -9,6 +9,7 @@
 #include "engine/backend/sdl/SdlFontCache.h"
 #include "engine/backend/sdl/SdlHandles.h"
 #include "engine/backend/sdl/SdlStroke.h"
+#include "engine/backend/sdl/SdlTexture.h"
 
 #include <vector>
 
@@ -37,6 +38,7 @@ public:
     void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                        int indexCount, BlendMode blend) override;
     void drawLines(const Vertex* points, int count, bool closed, float width) override;
+    void drawTextureRects(const Texture& texture, const TintedRect* rects, int count, BlendMode blend) override;
     void endFrame() override;
     [[nodiscard]] bool saveScreenshot(const std::string& path) override;
 
@@ -49,9 +51,13 @@ public:
     bool isMusicPlaying() const override { return mAudio.isMusicPlaying(); }
 
     bool pollEvent(Event& event) override;
+    bool waitForEvent(double timeoutSeconds) override;
     double monotonicSeconds() const override;
     std::string userDataFolder(const std::string& organisation, const std::string& application) override;
     bool openUrl(const std::string& url) override;
+
+    // Tests: the software renderer's faster ways of drawing off, to compare their pixels.
+    void setSoftwareFastPaths(bool enabled) { mFastPaths = enabled; }
 
     // F11 toggles these; the window's size outside full screen is kept for windowState().
     bool displaySize(int& width, int& height) override;
@@ -70,10 +76,17 @@ public:
 
 private:
     std::unique_ptr<Texture> wrapSurface(SDL_Surface* surface, const std::string& what);
+    SdlTexturePtr streamingTexture(SDL_Surface* surface);
+    // The software renderer's scaled copy drawn from the texture's cache; false when the
+    // caller must draw it the ordinary way.
+    bool drawScaledCopy(const SdlTexture& texture, const SDL_Rect& from, const SDL_FRect& to, const Tint& tint,
+                        BlendMode blend);
     void setupRenderTarget();
     SdlWindowPtr openWindow(const SurfaceConfig& config, int width, int height);
     // Shows the finished frame fitted into the window (or the offscreen picture).
     void presentFrame();
+    // Log lines for measuring start-up and idle frames, when the environment asks for them.
+    void reportFrame();
     // F11, and the window changes that need the frame shown again. True when used up here.
     bool handleWindowEvent(const SDL_Event& in);
 
@@ -94,6 +107,10 @@ private:
     SdlEventTranslator mEvents;
     SdlStroke mStroke;
     std::vector<SDL_Vertex> mGeometry;
+    // SDL's software renderer draws here: pictures are then kept pre-scaled.
+    bool mSoftware = false;
+    bool mFastPaths = true;
+    bool mFirstFrameReported = false;
 };
 
 }  // namespace engine::backend

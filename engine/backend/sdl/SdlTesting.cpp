@@ -1,4 +1,5 @@
 #include "engine/backend/sdl/SdlTesting.h"
+#include "engine/backend/sdl/SdlTexture.h"
 
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlPlatform.h"
@@ -117,6 +118,34 @@ Rgba readPixel(Platform& platform, int x, int y) {
     Rgba result;
     SDL_GetRGBA(*static_cast<const Uint32*>(pixel->pixels), pixel->format, &result.r, &result.g, &result.b, &result.a);
     return result;
+}
+
+std::vector<std::uint32_t> readFrame(Platform& platform) {
+    auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
+    SdlSurfacePtr frame = sdl != nullptr ? sdl->readFrame() : nullptr;
+    if (frame == nullptr) {
+        return {};
+    }
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(static_cast<std::size_t>(frame->w * frame->h));
+    for (int y = 0; y < frame->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(frame->pixels) + y * frame->pitch);
+        for (int x = 0; x < frame->w; ++x) {
+            pixels.push_back(row[x] & 0xffffff);
+        }
+    }
+    return pixels;
+}
+
+void setSoftwareFastPaths(Platform& platform, bool enabled) {
+    if (auto* sdl = dynamic_cast<SdlPlatform*>(&platform)) {
+        sdl->setSoftwareFastPaths(enabled);
+    }
+}
+
+std::size_t scaledCopyCount(const Texture& texture) {
+    const auto* sdl = dynamic_cast<const SdlTexture*>(&texture);
+    return sdl != nullptr ? sdl->scaledCopyCount() : 0;
 }
 
 Rgba readShownPixel(Platform& platform, int x, int y) {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace engine::backend::sdltesting {
 
@@ -40,6 +41,16 @@ inline std::ostream& operator<<(std::ostream& os, const Rgba& c) {
 Rgba readPixel(Platform& platform, int x, int y);
 // The pixel of the whole picture an offscreen platform shows, bars included (its "window").
 Rgba readShownPixel(Platform& platform, int x, int y);
+
+// Every pixel of the frame drawn so far, row by row, as 0xRRGGBB; empty when `platform` is not an
+// open SDL platform.
+std::vector<std::uint32_t> readFrame(Platform& platform);
+
+// Turns the software renderer's faster ways of drawing (pre-scaled copies, opaque copies,
+// particles as copies) off and on, so that a test can show that they draw the same pixels.
+void setSoftwareFastPaths(Platform& platform, bool enabled);
+// How many scaled copies a texture of the SDL platform keeps now.
+std::size_t scaledCopyCount(const Texture& texture);
 
 // True when the file decodes as a sound effect (mp3, ogg, wav) with the audio device available.
 bool soundDecodes(const std::string& path);

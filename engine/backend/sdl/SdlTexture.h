@@ -1,32 +1,78 @@
 #pragma once
 // A picture held by the SDL renderer. The engine's texture cache shares one of these between all
 // sprites that show the file, so its sampling is a property of the picture, not of a draw.
+//
+// On SDL's software renderer a picture drawn at another size is rescaled, through temporary
+// surfaces, on every draw. So there the texture keeps a few copies of itself already scaled to
+// the sizes it is drawn at, made by the very stretch SDL would run: drawing one is a plain blend,
+// and the pixels are the same. (Accelerated renderers scale for free and keep none.)
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlHandles.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace engine::backend {
 
 class SdlTexture final : public Texture {
 public:
-    // Takes the texture made with `renderer`; sampling starts as given.
-    SdlTexture(SdlTexturePtr texture, const SdlRendererRef& renderer, Sampling sampling);
+    // Takes the texture made with `renderer`; sampling starts as given. A texture that can keep
+    // scaled copies must have been made with streaming access, so that its pixels can be read.
+    // opaque says that every pixel has full alpha.
+    SdlTexture(SdlTexturePtr texture, const SdlRendererRef& renderer, Sampling sampling, bool opaque = false);
 
     int pixelWidth() const override { return mWidth; }
     int pixelHeight() const override { return mHeight; }
     void setSampling(Sampling sampling) override;
     Sampling sampling() const override { return mSampling; }
 
+    // Every pixel has full alpha: blending it at full alpha is a plain copy, with the same pixels.
+    bool isOpaque() const { return mOpaque; }
+    // True when a surface's pixels all have full alpha (or it has no alpha).
+    static bool isOpaque(SDL_Surface* surface);
+
     // The SDL texture, or null when it does not belong to `renderer` (made by another surface,
     // or its renderer is gone and took the texture with it).
     SDL_Texture* handleFor(const SDL_Renderer* renderer) const;
 
+    // How a copy is scaled: as the renderer's linear scaling of a copy would, or as its
+    // triangles sample a texture spread over a whole rectangle (nearest texel at each pixel
+    // centre, the last texel on the far edges).
+    enum class Scaling { LinearCopy, TriangleNearest };
+
+    // The part `from` of this picture scaled to width x height pixels, made on first use and
+    // kept (the least recently used of kScaledCopies goes first). Null when no copy can be
+    // made: the picture is not streamable, samples nearest (for LinearCopy), or the size is out
+    // of range; the caller then draws the picture itself.
+    SDL_Texture* scaledCopy(const SDL_Renderer* renderer, const SDL_Rect& from, int width, int height,
+                            Scaling scaling = Scaling::LinearCopy) const;
+    static constexpr std::size_t kScaledCopies = 16;
+    std::size_t scaledCopyCount() const { return mCopies.size(); }
+
 private:
+    struct ScaledCopy {
+        SDL_Rect from{};
+        int width = 0;
+        int height = 0;
+        Scaling scaling = Scaling::LinearCopy;
+        std::uint64_t lastUse = 0;
+        SdlTexturePtr texture;
+    };
+    SdlTexturePtr makeScaledCopy(SDL_Renderer* renderer, const SDL_Rect& from, int width, int height,
+                                 Scaling scaling) const;
+
     SdlTexturePtr mTexture;
     std::weak_ptr<SDL_Renderer> mRenderer;
     int mWidth = 0;
     int mHeight = 0;
+    Uint32 mFormat = 0;
+    bool mOpaque = false;
     Sampling mSampling = Sampling::Linear;
+    // The cache of scaled copies: drawing, which is const, fills it.
+    mutable bool mStreaming = false;
+    mutable std::vector<ScaledCopy> mCopies;
+    mutable std::uint64_t mUses = 0;
 };
 
 }  // namespace engine::backend

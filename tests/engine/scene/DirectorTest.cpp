@@ -9,6 +9,10 @@
 #include "engine/scene/Scene.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
+#include "support/engine/FakePlatform.h"
+
+#include <functional>
+#include <limits>
 
 using engine::Director;
 using engine::Layer;
@@ -172,4 +176,94 @@ TEST(Director, ReplacingABusyScene100TimesLeaksNothing) {
     engine::AutoreleasePool::getInstance()->drain();
     EXPECT_EQ(engine::Ref::liveObjectCount(), before);
     EXPECT_EQ(director->getTouchDispatcher()->delegateCount(), 0u);
+}
+
+// The idle-wait hook: what the host may sleep through, and the time it slept.
+class DirectorIdle : public testing::Test {
+protected:
+    void SetUp() override {
+        engine::setCurrentPlatform(&platform);
+        layer = InputLayer::create();
+        director->runWithScene(sceneWith(layer));
+        director->mainLoop(0.0);
+    }
+    void TearDown() override {
+        director->resume();
+        director->purge();
+        engine::AutoreleasePool::getInstance()->drain();
+        engine::setCurrentPlatform(nullptr);
+    }
+    Director* director = Director::getInstance();
+    FakePlatform platform;
+    InputLayer* layer = nullptr;
+};
+
+TEST_F(DirectorIdle, AStillScreenIsDrawnOnceAndThenNeverAgain) {
+    const auto drawn = director->getDrawnFrames();
+    for (int i = 0; i < 600; ++i) {
+        director->mainLoop(1.0 / 60.0);
+    }
+    EXPECT_EQ(director->getDrawnFrames(), drawn) << "ten seconds of a still screen draw nothing";
+    EXPECT_EQ(director->secondsUntilNextFrame(), std::numeric_limits<double>::infinity())
+        << "only an event can change anything";
+    layer->setPosition(3.0f, 4.0f);
+    EXPECT_EQ(director->secondsUntilNextFrame(), 0.0) << "a change waits to be drawn";
+    director->mainLoop(1.0 / 60.0);
+    EXPECT_EQ(director->getDrawnFrames(), drawn + 1);
+}
+
+TEST_F(DirectorIdle, TheWaitEndsAtTheNextTimerAndNowWhenSomethingIsPending) {
+    layer->schedule(schedule_selector(InputLayer::tick), 1.0f);
+    EXPECT_NEAR(director->secondsUntilNextFrame(), 1.0, 1e-5);
+    director->mainLoop(0.25);
+    EXPECT_NEAR(director->secondsUntilNextFrame(), 0.75, 1e-5);
+
+    struct Pending {
+        const char* what;
+        std::function<void()> make;
+        std::function<void()> undo;
+    };
+    const Pending pending[] = {
+        {"an event", [&] { director->queueEvent(touchEvent(Event::Type::TouchCancelled, 1, 1)); },
+         [&] { director->mainLoop(0.0); }},
+        {"a scene to switch to", [&] { director->replaceScene(sceneWith(InputLayer::create())); },
+         [&] { director->mainLoop(0.0); }},
+        {"a running action", [&] { layer->runAction(engine::DelayTime::create(5.0f)); },
+         [&] { layer->stopAllActions(); }},
+        {"a timer every frame", [&] { layer->schedule(schedule_selector(InputLayer::tick), 0.0f); },
+         [&] { layer->unschedule(schedule_selector(InputLayer::tick)); }},
+    };
+    for (const Pending& p : pending) {
+        p.make();
+        EXPECT_EQ(director->secondsUntilNextFrame(), 0.0) << p.what;
+        p.undo();
+    }
+}
+
+TEST_F(DirectorIdle, APausedGameWaitsForAnEventWhateverItsTimers) {
+    layer->schedule(schedule_selector(InputLayer::tick), 1.0f);
+    layer->runAction(engine::DelayTime::create(5.0f));
+    director->pause();
+    director->mainLoop(0.0);
+    EXPECT_EQ(director->secondsUntilNextFrame(), std::numeric_limits<double>::infinity());
+    director->passIdleTime(3.0);
+    EXPECT_EQ(layer->ticks, 0) << "no time passes for a paused game";
+}
+
+TEST_F(DirectorIdle, IdleTimeFiresTimersWithoutDrawingAndAWakingTouchStartsFresh) {
+    layer->schedule(schedule_selector(InputLayer::tick), 1.0f);
+    const auto drawn = director->getDrawnFrames();
+    director->passIdleTime(director->secondsUntilNextFrame());
+    EXPECT_EQ(layer->ticks, 1) << "the wait ended exactly when the timer was due";
+    EXPECT_EQ(director->getDrawnFrames(), drawn) << "idle time draws nothing";
+    EXPECT_NEAR(director->secondsUntilNextFrame(), 1.0, 1e-5);
+
+    // A touch 0.4 s into the next wait: the time passes first, then the frame with the touch.
+    director->passIdleTime(0.4);
+    engine::DelayTime* started = engine::DelayTime::create(0.1f);
+    layer->runAction(started);
+    director->mainLoop(0.0);
+    EXPECT_FALSE(started->isDone()) << "an action started after the wait has all of its time ahead";
+    EXPECT_NEAR(director->secondsUntilNextFrame(), 0.0, 1e-9);
+    EXPECT_EQ(layer->ticks, 1);
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -307,4 +308,30 @@ TEST_F(UserDefaultTest, SingletonWithoutUserFolderIsMemoryOnly) {
     engine::setCurrentPlatform(&platform);
     EXPECT_EQ(UserDefault::getInstance()->getFilePath(), "");
     EXPECT_FALSE(UserDefault::getInstance()->flush());
+}
+
+TEST_F(UserDefaultTest, AFlushWithNothingNewLeavesTheFileAlone) {
+    {
+        UserDefault first(mPath);
+        first.setBoolForKey("sound", true);
+        ASSERT_TRUE(first.flush());
+    }
+    struct stat before {};
+    ASSERT_EQ(::stat(mPath.c_str(), &before), 0);
+    UserDefault store(mPath);
+    store.setBoolForKey("sound", true);  // the value it already has
+    EXPECT_TRUE(store.flush());
+    struct stat after {};
+    ASSERT_EQ(::stat(mPath.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not replaced: every start-up flushes, and a sync costs";
+
+    store.setBoolForKey("sound", false);
+    EXPECT_TRUE(store.flush());
+    ASSERT_EQ(::stat(mPath.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a change is written";
+    EXPECT_EQ(UserDefault(mPath).getStringForKey("sound"), "false");
+
+    fs::remove(mPath);
+    EXPECT_TRUE(store.flush()) << "a file taken away is written again";
+    EXPECT_EQ(UserDefault(mPath).getStringForKey("sound"), "false");
 }

@@ -1,0 +1,139 @@
+// The software renderer's faster ways of drawing (pictures kept pre-scaled, opaque pictures
+// copied instead of blended, additive particles drawn as copies) must give the very pixels that
+// SDL's own scaled copies and triangles give. Each case draws one scene twice, with and without
+// them, and compares every pixel.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/AutoreleasePool.h"
+#include "engine/graphics/ParticleSystem.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Platform.h"
+#include "engine/backend/sdl/SdlTesting.h"
+#include "support/sdl/OffscreenPlatform.h"
+
+namespace sdl = engine::backend::sdltesting;
+
+namespace {
+
+class SoftwareDrawing : public testing::Test {
+protected:
+    void SetUp() override {
+        platform = openOffscreenPlatform(320, 240);
+        ASSERT_NE(platform, nullptr);
+        scene = engine::Scene::create();
+        engine::Director::getInstance()->runWithScene(scene);
+    }
+    void TearDown() override {
+        engine::Director::getInstance()->purge();
+        engine::AutoreleasePool::getInstance()->drain();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::setCurrentPlatform(nullptr);
+    }
+
+    std::vector<std::uint32_t> draw(bool fastPaths) {
+        sdl::setSoftwareFastPaths(*platform, fastPaths);
+        engine::Director::getInstance()->drawScene();
+        return sdl::readFrame(*platform);
+    }
+
+    // Every pixel the same with and without, the second time from the kept copies.
+    void expectSamePixels() {
+        const std::vector<std::uint32_t> reference = draw(false);
+        ASSERT_FALSE(reference.empty());
+        for (int round = 0; round < 2; ++round) {
+            const std::vector<std::uint32_t> fast = draw(true);
+            ASSERT_EQ(fast.size(), reference.size());
+            std::size_t differing = 0;
+            std::size_t first = 0;
+            for (std::size_t i = 0; i < fast.size(); ++i) {
+                if (fast[i] != reference[i] && differing++ == 0) {
+                    first = i;
+                }
+            }
+            EXPECT_EQ(differing, 0u) << "round " << round << ", first at (" << first % 320 << ", " << first / 320
+                                     << "): " << std::hex << fast[first] << " instead of " << reference[first];
+        }
+    }
+
+    engine::Sprite* sprite(const char* file, float x, float y, float scale) {
+        engine::Sprite* s = engine::Sprite::create(file);
+        s->setPosition(x, y);
+        s->setScale(scale);
+        scene->addChild(s);
+        return s;
+    }
+
+    std::unique_ptr<engine::backend::Platform> platform;
+    engine::Scene* scene = nullptr;
+};
+
+}  // namespace
+
+TEST_F(SoftwareDrawing, ScaledTintedAndClippedPicturesLookTheSame) {
+    engine::Sprite* background = sprite("game_background.png", 0.0f, 0.0f, 1.0f);  // opaque: copied
+    background->setAnchorPoint(engine::Point(0.0f, 0.0f));
+    background->setScale(320.0f / background->getContentSize().width);
+    const float scales[] = {0.21f, 0.37f, 0.5f, 0.77f, 1.3f};
+    for (int i = 0; i < 5; ++i) {
+        sprite("faces/apple.png", 30.0f + 60.0f * static_cast<float>(i), 60.0f, scales[i]);
+        engine::Sprite* tinted = sprite("back.png", 30.5f + 60.0f * static_cast<float>(i), 160.3f, scales[i] * 0.8f);
+        tinted->setColor({255, 120, 40});
+        tinted->setOpacity(static_cast<std::uint8_t>(90 + 40 * i));
+    }
+    // Partly outside every edge: SDL scales those whole and clips afterwards.
+    sprite("faces/star.png", -10.0f, 120.0f, 0.6f);
+    sprite("faces/star.png", 325.0f, 120.0f, 0.6f);
+    sprite("faces/star.png", 160.0f, -12.0f, 0.6f);
+    sprite("faces/star.png", 160.0f, 250.0f, 0.6f);
+    engine::Sprite* crisp = sprite("faces/bell.png", 250.0f, 200.0f, 0.45f);
+    crisp->getTexture()->setAliasTexParameters();  // nearest: SDL's own path
+    expectSamePixels();
+}
+
+TEST_F(SoftwareDrawing, AdditiveParticlesLookTheSameAsTriangles) {
+    engine::Sprite* background = sprite("game_background.png", 0.0f, 0.0f, 1.0f);
+    background->setAnchorPoint(engine::Point(0.0f, 0.0f));
+    for (const bool additive : {true, false}) {
+        engine::ParticleSystem* burst = engine::ParticleSystem::create(400);
+        burst->setTexture(engine::TextureCache::getInstance()->addImage("fire.png"));
+        burst->setEmitterMode(engine::ParticleSystem::Mode::Radius);
+        burst->setStartRadius(20.0f);
+        burst->setEndRadius(150.0f);
+        burst->setAngleVar(360.0f);
+        burst->setLife(2.0f);
+        burst->setStartSize(3.3f);
+        burst->setStartSizeVar(12.0f);
+        burst->setStartColor({1.0f, 0.8f, 0.1f, 0.7f});
+        burst->setStartColorVar({0.0f, 0.2f, 0.3f, 0.3f});
+        burst->setEndColor({0.2f, 0.0f, 0.5f, 0.2f});
+        burst->setBlendAdditive(additive);
+        burst->setEmissionRate(400.0f);
+        burst->setPosition(additive ? 110.0f : 230.0f, 120.0f);  // reaching past the edges
+        burst->setRandomSeed(additive ? 7 : 8);
+        burst->update(0.7f);
+        scene->addChild(burst);
+    }
+    expectSamePixels();
+}
+
+TEST_F(SoftwareDrawing, APictureKeepsOnlyAFewScaledCopies) {
+    engine::Sprite* face = sprite("faces/apple.png", 160.0f, 120.0f, 0.3f);
+    const engine::backend::Texture& texture = *face->getTexture()->backendTexture();
+    for (int size = 0; size < 40; ++size) {
+        face->setScale(0.3f + 0.01f * static_cast<float>(size));  // a zoom: a new size each frame
+        engine::Director::getInstance()->drawScene();
+    }
+    EXPECT_GE(sdl::scaledCopyCount(texture), 1u);
+    EXPECT_LE(sdl::scaledCopyCount(texture), 16u) << "the least recently drawn sizes are let go";
+    face->setScale(0.3f);
+    expectSamePixels();
+}
