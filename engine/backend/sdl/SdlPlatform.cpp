@@ -4,11 +4,13 @@
 
 #include "engine/backend/sdl/SdlRendererChoice.h"
 #include "engine/backend/sdl/SdlTexture.h"
+#include "engine/backend/sdl/SdlTriangles.h"
 
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -150,6 +152,10 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
     SDL_RendererInfo info{};
     mSoftware = SDL_GetRendererInfo(mRenderer.get(), &info) == 0 && info.name != nullptr &&
                 std::string_view(info.name) == "software";
+    // CARD_RECALL_SOFTWARE_FAST_PATHS=0 draws everything through SDL's own paths, to compare
+    // pictures with (scripts/compare-samples).
+    const char* fast = std::getenv("CARD_RECALL_SOFTWARE_FAST_PATHS");
+    mFastPaths = fast == nullptr || std::string_view(fast) != "0";
     mConfig = config;
     mConfig.windowWidth = windowWidth;
     mConfig.windowHeight = windowHeight;
@@ -487,6 +493,11 @@ void SdlPlatform::drawTriangles(const Texture* texture, const Vertex* vertices, 
         indexCount = 0;
         vertexCount -= vertexCount % 3;
     }
+    if (handle != nullptr && mSoftware && mFastPaths &&
+        drawTrianglesByHand(*dynamic_cast<const SdlTexture*>(texture), vertices, vertexCount, indices, indexCount,
+                            blend)) {
+        return;
+    }
     mGeometry.resize(static_cast<std::size_t>(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {
         const Vertex& v = vertices[i];
@@ -501,6 +512,116 @@ void SdlPlatform::drawTriangles(const Texture* texture, const Vertex* vertices, 
         SDL_SetTextureBlendMode(handle, mode);
     }
     SDL_RenderGeometry(mRenderer.get(), handle, mGeometry.data(), vertexCount, indices, indexCount);
+}
+
+bool SdlPlatform::drawTrianglesByHand(const SdlTexture& texture, const Vertex* vertices, int vertexCount,
+                                      const int* indices, int indexCount, BlendMode blend) {
+    // SDL draws nothing at all when a texture coordinate lies outside the picture.
+    for (int i = 0; i < vertexCount; ++i) {
+        const Vertex& v = vertices[i];
+        if (!(v.u >= 0.0f && v.v >= 0.0f && v.u <= 1.0f && v.v <= 1.0f)) {
+            return false;
+        }
+    }
+    // One colour for every corner, and positions SDL can hold in whole pixels.
+    const SDL_Color color = toSdlColor(vertices[0].color);
+    constexpr float kFarthest = 1.0e6f;
+    for (int i = 0; i < vertexCount; ++i) {
+        const SDL_Color c = toSdlColor(vertices[i].color);
+        if (!sameColor(c, color) || !(std::abs(vertices[i].x) < kFarthest) || !(std::abs(vertices[i].y) < kFarthest)) {
+            return false;
+        }
+    }
+    // Where SDL draws now: the target texture, or the offscreen surface.
+    int targetWidth = 0;
+    int targetHeight = 0;
+    Uint32 targetFormat = 0;
+    if (SDL_Texture* target = SDL_GetRenderTarget(mRenderer.get())) {
+        SDL_QueryTexture(target, &targetFormat, nullptr, &targetWidth, &targetHeight);
+    } else if (mOffscreen != nullptr) {
+        targetFormat = mOffscreen->format->format;
+        targetWidth = mOffscreen->w;
+        targetHeight = mOffscreen->h;
+    } else {
+        return false;
+    }
+    if (mTargetFormat == nullptr || mTargetFormat->format != targetFormat) {
+        mTargetFormat.reset(SDL_AllocFormat(targetFormat));
+    }
+    if (mTextureFormat == nullptr || mTextureFormat->format != texture.pixelFormat()) {
+        mTextureFormat.reset(SDL_AllocFormat(texture.pixelFormat()));
+    }
+    if (!trianglesCanDraw(mTargetFormat.get()) || !trianglesCanDraw(mTextureFormat.get())) {
+        return false;
+    }
+    // The corners as SDL keeps them, and the pixels the triangles can touch.
+    const int count = indices != nullptr ? indexCount : vertexCount;
+    mCorners.resize(static_cast<std::size_t>(count));
+    SDL_Rect box{0, 0, 0, 0};
+    const int textureWidth = texture.pixelWidth();
+    const int textureHeight = texture.pixelHeight();
+    for (int i = 0; i < count; ++i) {
+        const Vertex& v = vertices[indices != nullptr ? indices[i] : i];
+        mCorners[static_cast<std::size_t>(i)] = {static_cast<int>(v.x * 1.0f) * 2, static_cast<int>(v.y * 1.0f) * 2,
+                                                 static_cast<int>(v.u * static_cast<float>(textureWidth)),
+                                                 static_cast<int>(v.v * static_cast<float>(textureHeight))};
+    }
+    for (int i = 0; i + 2 < count; i += 3) {
+        const TrianglePoint* t = &mCorners[static_cast<std::size_t>(i)];
+        // SDL keeps the texel term of its interpolation in an int: stay where it cannot overflow.
+        const std::int64_t area = std::abs(static_cast<std::int64_t>(t[1].x - t[0].x) * (t[2].y - t[0].y) -
+                                           static_cast<std::int64_t>(t[1].y - t[0].y) * (t[2].x - t[0].x));
+        if (area * std::max(textureWidth, textureHeight) >= INT_MAX) {
+            return false;
+        }
+        const SDL_Rect bounds = triangleBounds(t[0], t[1], t[2], targetWidth, targetHeight);
+        if (bounds.w > 0 && bounds.h > 0) {
+            SDL_UnionRect(&box, &bounds, &box);
+            if (box.w == 0) {
+                box = bounds;
+            }
+        }
+    }
+    if (box.w <= 0 || box.h <= 0) {
+        return true;  // nothing of it on the target
+    }
+    // Those pixels, drawn into here and put back as they are.
+    mTrianglePixels.resize(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h));
+    if (SDL_RenderReadPixels(mRenderer.get(), &box, targetFormat, mTrianglePixels.data(), box.w * 4) != 0) {
+        return false;
+    }
+    const void* texels = nullptr;
+    int texelPitch = 0;
+    if (!texture.lockPixels(texels, texelPitch)) {
+        return false;
+    }
+    TrianglePixels into{mTrianglePixels.data(), box.w, box.x, box.y, box.w, box.h, targetWidth, targetHeight,
+                        mTargetFormat.get()};
+    const TriangleTexture from{static_cast<const Uint32*>(texels), texelPitch / 4, mTextureFormat.get()};
+    const SDL_BlendMode mode = toSdlBlend(blend);
+    for (int i = 0; i + 2 < count; i += 3) {
+        const TrianglePoint* t = &mCorners[static_cast<std::size_t>(i)];
+        blitTriangle(into, from, t[0], t[1], t[2], color, mode);
+    }
+    texture.unlockPixels();
+    if (mScratch == nullptr || mScratchFormat != targetFormat || mScratchWidth < box.w || mScratchHeight < box.h) {
+        mScratchWidth = std::max(mScratchWidth, box.w);
+        mScratchHeight = std::max(mScratchHeight, box.h);
+        mScratchFormat = targetFormat;
+        mScratch = SdlTexturePtr(SDL_CreateTexture(mRenderer.get(), targetFormat, SDL_TEXTUREACCESS_STREAMING,
+                                                   mScratchWidth, mScratchHeight),
+                                 SdlTextureDeleter{mRenderer});
+        if (mScratch == nullptr) {
+            return false;
+        }
+        SDL_SetTextureBlendMode(mScratch.get(), SDL_BLENDMODE_NONE);
+    }
+    const SDL_Rect part{0, 0, box.w, box.h};
+    if (SDL_UpdateTexture(mScratch.get(), &part, mTrianglePixels.data(), box.w * 4) != 0) {
+        return false;
+    }
+    SDL_RenderCopy(mRenderer.get(), mScratch.get(), &part, &box);
+    return true;
 }
 
 void SdlPlatform::drawLines(const Vertex* points, int count, bool closed, float width) {

@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/SdlHandles.h"
 #include "engine/backend/sdl/SdlStroke.h"
 #include "engine/backend/sdl/SdlTexture.h"
+#include "engine/backend/sdl/SdlTriangles.h"
 
 #include <vector>
 
@@ -79,6 +80,10 @@ private:
     SdlTexturePtr streamingTexture(SDL_Surface* surface);
     // The software renderer's scaled copy drawn from the texture's cache; false when the
     // caller must draw it the ordinary way.
+    // Textured triangles of one colour, drawn here as SDL's software renderer would draw them,
+    // faster; false when SDL must draw them itself.
+    bool drawTrianglesByHand(const SdlTexture& texture, const Vertex* vertices, int vertexCount, const int* indices,
+                             int indexCount, BlendMode blend);
     bool drawScaledCopy(const SdlTexture& texture, const SDL_Rect& from, const SDL_FRect& to, const Tint& tint,
                         BlendMode blend);
     void setupRenderTarget();
@@ -110,6 +115,19 @@ private:
     // SDL's software renderer draws here: pictures are then kept pre-scaled.
     bool mSoftware = false;
     bool mFastPaths = true;
+    // For triangles drawn by hand: the corners, the pixels drawn into, the formats, and a
+    // texture that takes the pixels back.
+    struct FormatDeleter {
+        void operator()(SDL_PixelFormat* format) const { SDL_FreeFormat(format); }
+    };
+    std::vector<TrianglePoint> mCorners;
+    std::vector<Uint32> mTrianglePixels;
+    std::unique_ptr<SDL_PixelFormat, FormatDeleter> mTargetFormat;
+    std::unique_ptr<SDL_PixelFormat, FormatDeleter> mTextureFormat;
+    SdlTexturePtr mScratch;
+    Uint32 mScratchFormat = 0;
+    int mScratchWidth = 0;
+    int mScratchHeight = 0;
     bool mFirstFrameReported = false;
 };
 

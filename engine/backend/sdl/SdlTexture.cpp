@@ -51,6 +51,17 @@ SDL_Texture* SdlTexture::handleFor(const SDL_Renderer* renderer) const {
     return mTexture.get();
 }
 
+bool SdlTexture::lockPixels(const void*& pixels, int& pitch) const {
+    void* locked = nullptr;
+    if (!mStreaming || SDL_LockTexture(mTexture.get(), nullptr, &locked, &pitch) != 0) {
+        return false;
+    }
+    pixels = locked;
+    return true;
+}
+
+void SdlTexture::unlockPixels() const { SDL_UnlockTexture(mTexture.get()); }
+
 SDL_Texture* SdlTexture::scaledCopy(const SDL_Renderer* renderer, const SDL_Rect& from, int width, int height,
                                     Scaling scaling) const {
     if (!mStreaming || (scaling == Scaling::LinearCopy && mSampling != Sampling::Linear) || width < 1 || height < 1 || width > kLargestScaledSide ||

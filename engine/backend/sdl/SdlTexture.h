@@ -48,6 +48,12 @@ public:
     SDL_Texture* scaledCopy(const SDL_Renderer* renderer, const SDL_Rect& from, int width, int height,
                             Scaling scaling = Scaling::LinearCopy) const;
     static constexpr std::size_t kScaledCopies = 16;
+
+    // The picture's own pixels, to read while drawing it by hand; false when it cannot be read
+    // (not streamable). Unlock after use.
+    bool lockPixels(const void*& pixels, int& pitch) const;
+    void unlockPixels() const;
+    Uint32 pixelFormat() const { return mFormat; }
     std::size_t scaledCopyCount() const { return mCopies.size(); }
 
 private:

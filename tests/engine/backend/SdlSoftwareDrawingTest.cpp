@@ -17,6 +17,7 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Platform.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "support/sdl/OffscreenPlatform.h"
 
@@ -29,6 +30,26 @@ protected:
     void SetUp() override {
         platform = openOffscreenPlatform(320, 240);
         ASSERT_NE(platform, nullptr);
+        start();
+    }
+    // The frame drawn into a texture of its own, as in a window: the same surface shown in a
+    // larger picture.
+    void drawIntoATexture() {
+        engine::Director::getInstance()->purge();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::setCurrentPlatform(nullptr);
+        platform = engine::backend::createSdlPlatform();
+        engine::backend::SurfaceConfig config;
+        config.pixelWidth = 320;
+        config.pixelHeight = 240;
+        config.windowWidth = 400;
+        config.windowHeight = 300;
+        config.offscreen = true;
+        ASSERT_TRUE(platform->openSurface(config));
+        engine::setCurrentPlatform(platform.get());
+        start();
+    }
+    void start() {
         scene = engine::Scene::create();
         engine::Director::getInstance()->runWithScene(scene);
     }
@@ -122,6 +143,65 @@ TEST_F(SoftwareDrawing, AdditiveParticlesLookTheSameAsTriangles) {
         burst->update(0.7f);
         scene->addChild(burst);
     }
+    expectSamePixels();
+}
+
+TEST_F(SoftwareDrawing, TurningCardsLookTheSameAsSdlsTriangles) {
+    engine::Sprite* background = sprite("game_background.png", 0.0f, 0.0f, 1.0f);
+    background->setAnchorPoint(engine::Point(0.0f, 0.0f));
+    const float angles[] = {7.5f, 30.0f, 45.0f, 60.0f, 83.0f, -20.0f, 135.0f};
+    for (int i = 0; i < 7; ++i) {
+        engine::Sprite* card = sprite(i % 2 == 0 ? "back.png" : "faces/apple.png", 25.0f + 45.0f * static_cast<float>(i),
+                                      60.0f + 15.0f * static_cast<float>(i % 3), 0.28f + 0.03f * static_cast<float>(i));
+        engine::OrbitState orbit;
+        orbit.active = true;
+        orbit.angleZ = angles[i];
+        orbit.angleX = i == 3 ? 30.0f : 0.0f;  // a turn about a slanted axis too
+        card->setOrbit(orbit);
+        if (i == 2) {
+            card->setColor({200, 255, 90});
+            card->setOpacity(170);
+        }
+    }
+    // Half outside the surface, and cut by its corner.
+    engine::Sprite* edge = sprite("faces/star.png", 5.0f, 200.0f, 0.5f);
+    engine::OrbitState orbit;
+    orbit.active = true;
+    orbit.angleZ = 25.0f;
+    edge->setOrbit(orbit);
+    engine::Sprite* corner = sprite("faces/bell.png", 318.0f, 238.0f, 0.6f);
+    corner->setOrbit(orbit);
+    expectSamePixels();
+}
+
+TEST_F(SoftwareDrawing, IntoAFrameTextureTooEverythingLooksTheSame) {
+    drawIntoATexture();
+    engine::Sprite* background = sprite("game_background.png", 0.0f, 0.0f, 0.5f);
+    background->setAnchorPoint(engine::Point(0.0f, 0.0f));
+    for (int i = 0; i < 4; ++i) {
+        engine::Sprite* card = sprite("back.png", 40.0f + 75.0f * static_cast<float>(i), 120.0f, 0.3f);
+        engine::OrbitState orbit;
+        orbit.active = true;
+        orbit.angleZ = 20.0f * static_cast<float>(i + 1);
+        card->setOrbit(orbit);
+        card->setOpacity(static_cast<std::uint8_t>(120 + 40 * i));
+    }
+    engine::ParticleSystem* burst = engine::ParticleSystem::create(200);
+    burst->setTexture(engine::TextureCache::getInstance()->addImage("fire.png"));
+    burst->setEmitterMode(engine::ParticleSystem::Mode::Radius);
+    burst->setStartRadius(10.0f);
+    burst->setEndRadius(90.0f);
+    burst->setAngleVar(360.0f);
+    burst->setLife(2.0f);
+    burst->setStartSize(8.0f);
+    burst->setStartSizeVar(6.0f);
+    burst->setStartColor({1.0f, 1.0f, 0.0f, 0.6f});
+    burst->setBlendAdditive(true);
+    burst->setEmissionRate(200.0f);
+    burst->setPosition(160.0f, 120.0f);
+    burst->setRandomSeed(3);
+    burst->update(0.5f);
+    scene->addChild(burst);
     expectSamePixels();
 }
 

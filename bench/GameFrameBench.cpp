@@ -1,0 +1,242 @@
+// The real game's costliest moments on its largest shipped level (challenge level 12: a 5 x 6
+// grid and a task row of 8), offscreen at 480 x 800 on SDL's software renderer:
+//
+// - BM_StartLargestLevel: startLevel, from reading the level file to the laid-out board.
+// - BM_FirstTouchFrame: the frame right after the first touch, when every card turns at once,
+//   broken down into its update (timers and actions), its drawing, the engine's own share of the
+//   drawing (a platform that draws nothing) and the drawing of each layer of the game scene.
+// - BM_FindFrame: a frame of a find, with its two particle bursts, broken down the same way.
+//
+// The update is measured on a fresh copy of the moment every time (set up outside the timing);
+// the drawing of one moment is measured as often as the benchmark likes.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/GameApplication.h"
+#include "cards/GameCard.h"
+#include "engine/core/Array.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/graphics/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/RenderView.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Platform.h"
+#include "game/GameScene.h"
+#include "game/GameType.h"
+#include "game/PairResult.h"
+#include "levels/Level.h"
+#include "support/sdl/OffscreenPlatform.h"
+
+namespace {
+
+namespace backend = engine::backend;
+constexpr std::uint32_t kLargestLevel = 11;  // level_12.xml
+constexpr double kFrame = 1.0 / 60.0;
+
+// Draws nothing: what is left of a frame is the engine's own work.
+class NullPlatform final : public backend::Platform {
+public:
+    explicit NullPlatform(const backend::Platform& real) : mReal(real) {}
+    bool openSurface(const backend::SurfaceConfig&) override { return true; }
+    int pixelWidth() const override { return mReal.pixelWidth(); }
+    int pixelHeight() const override { return mReal.pixelHeight(); }
+    float contentScale() const override { return mReal.contentScale(); }
+    std::unique_ptr<backend::Texture> loadTexture(const std::string&) override { return nullptr; }
+    std::unique_ptr<backend::Texture> createTexture(int, int, const std::uint8_t*) override { return nullptr; }
+    std::unique_ptr<backend::Texture> renderText(const std::string&, float, const std::string&,
+                                                 backend::TextAlign) override {
+        return nullptr;
+    }
+    void beginFrame(const backend::Tint&) override {}
+    void drawTexture(const backend::Texture&, const backend::PixelRect&, const backend::PixelRect& dst,
+                     const backend::Tint&, backend::BlendMode, bool, bool) override {
+        benchmark::DoNotOptimize(dst);
+    }
+    void drawTriangles(const backend::Texture*, const backend::Vertex* vertices, int, const int*, int,
+                       backend::BlendMode) override {
+        benchmark::DoNotOptimize(vertices);
+    }
+    void drawTextureRects(const backend::Texture&, const backend::TintedRect* rects, int, backend::BlendMode) override {
+        benchmark::DoNotOptimize(rects);
+    }
+    void drawLines(const backend::Vertex*, int, bool, float) override {}
+    void endFrame() override {}
+    bool saveScreenshot(const std::string&) override { return false; }
+    std::unique_ptr<backend::Sound> loadSound(const std::string&) override { return nullptr; }
+    void playSound(backend::Sound&) override {}
+    bool playMusic(const std::string&, bool) override { return false; }
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    void stopMusic() override {}
+    bool isMusicPlaying() const override { return false; }
+    bool pollEvent(backend::Event&) override { return false; }
+    double monotonicSeconds() const override { return 0.0; }
+    std::string userDataFolder(const std::string&, const std::string&) override { return {}; }
+    bool openUrl(const std::string&) override { return false; }
+
+private:
+    const backend::Platform& mReal;
+};
+
+// The game booted offscreen with level 12 of a challenge in its preview.
+class LargestLevel {
+public:
+    LargestLevel() : mPlatform(openOffscreenPlatform(480, 800)) {
+        if (!mPlatform) {
+            return;
+        }
+        engine::RenderView::getInstance()->setFrameSize(480.0f, 800.0f);
+        mApplication = std::make_unique<GameApplication>();
+        mApplication->run();
+        engine::Director* director = engine::Director::getInstance();
+        director->replaceScene(GameScene::scene(GameType::createChallenge()));
+        director->mainLoop(0.0);
+        mScene = dynamic_cast<GameScene*>(director->getRunningScene()->getChildren().front());
+        restart();
+    }
+    ~LargestLevel() {
+        engine::Director::getInstance()->purge();
+        engine::AutoreleasePool::getInstance()->drain();
+        engine::TextureCache::getInstance()->removeAllTextures();
+        engine::setCurrentPlatform(nullptr);
+    }
+    explicit operator bool() const { return mScene != nullptr; }
+    backend::Platform& platform() { return *mPlatform; }
+    GameScene& scene() { return *mScene; }
+
+    // Level 12 again, in its preview, drawn once.
+    void restart() {
+        mScene->setNextLevelId(kLargestLevel);
+        mScene->startLevel();
+        engine::Director::getInstance()->mainLoop(0.0);
+    }
+    // The first touch: every card starts its turn, one frame passes.
+    void firstTouch() {
+        mScene->startGame();
+        engine::Director::getInstance()->mainLoop(kFrame);
+    }
+    // After the turns, a right tap on the grid card of the first task card's face: its mark
+    // and the two bursts come up; a few frames pass.
+    void find() {
+        // A card that still turns cannot be checked: the turns end first, frame by frame.
+        for (int i = 0; i < 40; ++i) {
+            engine::Director::getInstance()->mainLoop(kFrame);
+        }
+        auto* task = static_cast<GameCard*>(mScene->getTaskList()->objectAtIndex(0));
+        for (engine::Ref* object : *mScene->getLevel()->getCards()) {
+            auto* card = static_cast<GameCard*>(object);
+            if (card->getTop() == task->getTop()) {
+                PairResult::checkResult(card);
+                break;
+            }
+        }
+        for (int i = 0; i < 6; ++i) {
+            engine::Director::getInstance()->mainLoop(kFrame);
+        }
+    }
+
+private:
+    std::unique_ptr<backend::Platform> mPlatform;
+    std::unique_ptr<GameApplication> mApplication;
+    GameScene* mScene = nullptr;
+};
+
+void BM_StartLargestLevel(benchmark::State& state) {
+    LargestLevel level;
+    if (!level) {
+        state.SkipWithError("no game");
+        return;
+    }
+    for (auto _ : state) {
+        level.scene().setNextLevelId(kLargestLevel);
+        level.scene().startLevel();
+        state.PauseTiming();
+        engine::AutoreleasePool::getInstance()->drain();
+        state.ResumeTiming();
+    }
+    state.counters["cards"] = static_cast<double>(level.scene().getLevel()->getCards()->count());
+}
+BENCHMARK(BM_StartLargestLevel)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(300)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+enum Part { kUpdate, kDraw, kEngineOnly, kBackground, kParticles, kCards, kTop, kPartCount };
+const char* const kPartNames[kPartCount] = {"update",          "draw",           "engine's own drawing work",
+                                            "draw: background", "draw: particles", "draw: cards",
+                                            "draw: top bar"};
+const int kLayerOf[kPartCount] = {-1, -1, -1, GameScene::kBackgroundLayer, GameScene::kParticleLayer,
+                                  GameScene::kCardLayer, GameScene::kTopLayer};
+
+void measureMoment(benchmark::State& state, void (LargestLevel::*moment)()) {
+    LargestLevel level;
+    if (!level) {
+        state.SkipWithError("no game");
+        return;
+    }
+    const auto part = static_cast<Part>(state.range(0));
+    state.SetLabel(kPartNames[part]);
+    engine::Director* director = engine::Director::getInstance();
+    if (part == kUpdate) {
+        for (auto _ : state) {
+            state.PauseTiming();
+            level.restart();
+            if (moment == &LargestLevel::find) {
+                level.firstTouch();
+                level.find();
+            } else {
+                level.scene().startGame();
+            }
+            state.ResumeTiming();
+            director->passIdleTime(kFrame);  // timers and actions of one frame
+        }
+        return;
+    }
+    level.restart();
+    level.firstTouch();
+    if (moment == &LargestLevel::find) {
+        level.find();
+    }
+    if (kLayerOf[part] >= 0) {
+        for (int tag : {GameScene::kBackgroundLayer, GameScene::kParticleLayer, GameScene::kCardLayer,
+                        GameScene::kTopLayer, GameScene::kMenuLayer}) {
+            if (engine::Node* layer = level.scene().getChildByTag(tag)) {
+                layer->setVisible(tag == kLayerOf[part]);
+            }
+        }
+    }
+    NullPlatform null(level.platform());
+    if (part == kEngineOnly) {
+        director->drawScene();  // every picture made and every scaled copy kept first
+        engine::setCurrentPlatform(&null);
+    }
+    for (auto _ : state) {
+        director->drawScene();
+    }
+    engine::setCurrentPlatform(&level.platform());
+}
+
+// The update is timed in a fixed number of rounds: each needs its moment set up afresh, untimed.
+void BM_FirstTouchFrame(benchmark::State& state) { measureMoment(state, &LargestLevel::firstTouch); }
+BENCHMARK(BM_FirstTouchFrame)->Arg(kUpdate)->Iterations(100)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FirstTouchFrame)
+    ->DenseRange(kDraw, kPartCount - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_FindFrame(benchmark::State& state) { measureMoment(state, &LargestLevel::find); }
+BENCHMARK(BM_FindFrame)->Arg(kUpdate)->Iterations(100)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindFrame)
+    ->DenseRange(kDraw, kPartCount - 1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
