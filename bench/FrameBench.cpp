@@ -16,16 +16,16 @@
 #include <cstdlib>
 #include <memory>
 
-#include "support/sdl/OffscreenPlatform.h"
+#include "engine/backend/Backend.h"
 #include "engine/core/AutoreleasePool.h"
-#include "engine/scene/Director.h"
 #include "engine/graphics/Label.h"
 #include "engine/graphics/ParticleSystem.h"
-#include "engine/services/Platform.h"
-#include "engine/scene/Scene.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/TextureCache.h"
-#include "engine/backend/Backend.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Platform.h"
+#include "support/sdl/OffscreenPlatform.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ namespace backend = engine::backend;
 
 enum Layer { kBackground, kCards, kTurningCards, kParticles, kLabels, kLayerCount };
 constexpr std::array<const char*, kLayerCount> kLayerNames = {"background", "cards", "turning cards", "particles",
-                                                                "labels"};
+                                                              "labels"};
 
 struct BusyScene {
     engine::Scene* scene = nullptr;

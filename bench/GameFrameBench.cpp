@@ -166,11 +166,11 @@ BENCHMARK(BM_StartLargestLevel)
     ->ReportAggregatesOnly(true);
 
 enum Part { kUpdate, kDraw, kEngineOnly, kBackground, kParticles, kCards, kTop, kPartCount };
-const char* const kPartNames[kPartCount] = {"update",          "draw",           "engine's own drawing work",
-                                            "draw: background", "draw: particles", "draw: cards",
-                                            "draw: top bar"};
-const int kLayerOf[kPartCount] = {-1, -1, -1, GameScene::kBackgroundLayer, GameScene::kParticleLayer,
-                                  GameScene::kCardLayer, GameScene::kTopLayer};
+const char* const kPartNames[kPartCount] = {
+    "update",      "draw",         "engine's own drawing work", "draw: background", "draw: particles",
+    "draw: cards", "draw: top bar"};
+const int kLayerOf[kPartCount] = {
+    -1, -1, -1, GameScene::kBackgroundLayer, GameScene::kParticleLayer, GameScene::kCardLayer, GameScene::kTopLayer};
 
 void measureMoment(benchmark::State& state, void (LargestLevel::*moment)()) {
     LargestLevel level;
@@ -222,7 +222,12 @@ void measureMoment(benchmark::State& state, void (LargestLevel::*moment)()) {
 
 // The update is timed in a fixed number of rounds: each needs its moment set up afresh, untimed.
 void BM_FirstTouchFrame(benchmark::State& state) { measureMoment(state, &LargestLevel::firstTouch); }
-BENCHMARK(BM_FirstTouchFrame)->Arg(kUpdate)->Iterations(100)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FirstTouchFrame)
+    ->Arg(kUpdate)
+    ->Iterations(100)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FirstTouchFrame)
     ->DenseRange(kDraw, kPartCount - 1)
     ->Unit(benchmark::kMicrosecond)
@@ -230,7 +235,12 @@ BENCHMARK(BM_FirstTouchFrame)
     ->ReportAggregatesOnly(true);
 
 void BM_FindFrame(benchmark::State& state) { measureMoment(state, &LargestLevel::find); }
-BENCHMARK(BM_FindFrame)->Arg(kUpdate)->Iterations(100)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FindFrame)
+    ->Arg(kUpdate)
+    ->Iterations(100)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_FindFrame)
     ->DenseRange(kDraw, kPartCount - 1)
     ->Unit(benchmark::kMicrosecond)

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <memory>
 
-#include "support/sdl/OffscreenPlatform.h"
 #include "app/GameApplication.h"
-#include "engine/services/AudioEngine.h"
+#include "engine/backend/Backend.h"
 #include "engine/scene/Director.h"
+#include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
-#include "engine/backend/Backend.h"
+#include "support/sdl/OffscreenPlatform.h"
 
 namespace {
 

@@ -9,3 +9,5 @@ PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream man-db)
 WEB_PACKAGES=(cmake make dpkg-dev emscripten python3)
 # The browser test: Debian's chromium, driven by npm's playwright-core (npm comes with node).
 WEB_TEST_PACKAGES=(chromium)
+# The pinned formatter that CI checks the tree with.
+FORMAT_PACKAGES=(clang-format)

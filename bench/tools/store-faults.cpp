@@ -142,8 +142,7 @@ bool storeHolds(const std::string& path, const std::vector<Shared*>& writers, co
 }
 
 // The leaderboard reads back and counts every total recorded, and at most the ones under way.
-bool boardHolds(const std::string& path, const std::vector<Shared*>& writers, std::uint64_t before,
-                std::string& why) {
+bool boardHolds(const std::string& path, const std::vector<Shared*>& writers, std::uint64_t before, std::string& why) {
     if (!fs::exists(path)) {
         return before == 0;
     }

@@ -11,8 +11,8 @@ OrbitCamera* OrbitCamera::create(float duration, float radius, float deltaRadius
     return action;
 }
 
-OrbitCamera::OrbitCamera(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ,
-                         float angleX, float deltaAngleX)
+OrbitCamera::OrbitCamera(float duration, float radius, float deltaRadius, float angleZ, float deltaAngleZ, float angleX,
+                         float deltaAngleX)
     : ActionInterval(duration),
       mRadius(radius),
       mDeltaRadius(deltaRadius),

@@ -75,13 +75,13 @@ struct Event {
         Quit,
     };
     Type type = Type::Quit;
-    int touchId = 0;      // 0 for the mouse; the finger's id for a touch screen
-    float x = 0, y = 0;   // surface pixels, top-left origin (touch events only)
+    int touchId = 0;          // 0 for the mouse; the finger's id for a touch screen
+    float x = 0, y = 0;       // surface pixels, top-left origin (touch events only)
     Key key = Key::Activate;  // KeyPressed only
 };
 
 struct SurfaceConfig {
-    int pixelWidth = 480;       // the surface the engine draws on
+    int pixelWidth = 480;  // the surface the engine draws on
     int pixelHeight = 800;
     float contentScale = 1.0f;  // pixels per point
     bool offscreen = false;     // a software surface with no window (tests, screenshots)
@@ -91,14 +91,14 @@ struct SurfaceConfig {
     // mapped back through that fit. Offscreen, the "window" is the picture a screenshot writes.
     int windowWidth = 0;
     int windowHeight = 0;
-    bool resizable = false;     // the player may resize the window (the surface keeps its size)
-    bool fullscreen = false;    // start in full screen on the desktop's display
-    std::string iconPath;       // a PNG shown by the window and the task bar; empty for none
+    bool resizable = false;   // the player may resize the window (the surface keeps its size)
+    bool fullscreen = false;  // start in full screen on the desktop's display
+    std::string iconPath;     // a PNG shown by the window and the task bar; empty for none
 };
 
 // The window as the player left it, for the next start.
 struct WindowState {
-    int width = 0;              // the window's size outside full screen
+    int width = 0;  // the window's size outside full screen
     int height = 0;
     bool fullscreen = false;
 };
@@ -134,18 +134,18 @@ public:
     virtual std::unique_ptr<Texture> createTexture(int width, int height, const std::uint8_t* rgba) = 0;
     // White text on transparent ground (tint it when drawing); lines split at '\n' and aligned.
     // Null when the font cannot be opened or the text is empty.
-    virtual std::unique_ptr<Texture> renderText(const std::string& fontPath, float pixelSize,
-                                                const std::string& utf8, TextAlign align) = 0;
+    virtual std::unique_ptr<Texture> renderText(const std::string& fontPath, float pixelSize, const std::string& utf8,
+                                                TextAlign align) = 0;
 
     // --- drawing, between beginFrame and endFrame ---
     virtual void beginFrame(const Tint& clearColor) = 0;
     // The fast path for plain sprites: an axis-aligned copy of src into dst, honouring the
     // texture's sampling. flipX / flipY mirror the picture inside dst.
-    virtual void drawTexture(const Texture& texture, const PixelRect& src, const PixelRect& dst,
-                             const Tint& tint, BlendMode blend, bool flipX = false, bool flipY = false) = 0;
+    virtual void drawTexture(const Texture& texture, const PixelRect& src, const PixelRect& dst, const Tint& tint,
+                             BlendMode blend, bool flipX = false, bool flipY = false) = 0;
     // Triangles (three indices each); texture may be null for plain colour.
-    virtual void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount,
-                               const int* indices, int indexCount, BlendMode blend) = 0;
+    virtual void drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
+                               int indexCount, BlendMode blend) = 0;
     virtual void drawLines(const Vertex* points, int count, bool closed, float width) = 0;
     // The whole texture into each of many rectangles (the particles of a burst): by default two
     // triangles per rectangle, one call for all; a backend whose triangles are slow may draw each

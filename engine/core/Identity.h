@@ -12,9 +12,9 @@ struct Identity {
     std::string windowTitle;   // shown by the window and the task bar
     std::string organisation;  // the per-user folder is <user data>/<organisation>/<application>/
     std::string application;
-    std::string storeHeader;   // the store file's first word, before its format version
-    std::string shareFolder;   // installed assets are in <prefix>/share/<shareFolder>/assets
-    std::string logPrefix;     // put before every line the engine logs
+    std::string storeHeader;  // the store file's first word, before its format version
+    std::string shareFolder;  // installed assets are in <prefix>/share/<shareFolder>/assets
+    std::string logPrefix;    // put before every line the engine logs
 };
 
 // Sets the identity and the log prefix that goes with it.

@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "engine/graphics/Renderer.h"
 #include "engine/backend/Backend.h"
+#include "engine/graphics/Renderer.h"
 
 namespace engine {
 namespace {

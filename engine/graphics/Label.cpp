@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/graphics/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
-#include "engine/graphics/Renderer.h"
 
 namespace engine {
 

@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/Node.h"
 #include "engine/backend/Backend.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

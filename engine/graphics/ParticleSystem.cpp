@@ -76,13 +76,12 @@ void ParticleSystem::emit() {
     const float inverseLife = life > 0.0f ? 1.0f / life : 0.0f;
     p.origin = getPosition() + Point(mPosVar.x * spread(), mPosVar.y * spread());
 
-    const ColorRGBA start{clamp01(mStartColor.r + mStartColorVar.r * spread()),
-                          clamp01(mStartColor.g + mStartColorVar.g * spread()),
-                          clamp01(mStartColor.b + mStartColorVar.b * spread()),
-                          clamp01(mStartColor.a + mStartColorVar.a * spread())};
-    const ColorRGBA end{clamp01(mEndColor.r + mEndColorVar.r * spread()), clamp01(mEndColor.g + mEndColorVar.g * spread()),
-                        clamp01(mEndColor.b + mEndColorVar.b * spread()),
-                        clamp01(mEndColor.a + mEndColorVar.a * spread())};
+    const ColorRGBA start{
+        clamp01(mStartColor.r + mStartColorVar.r * spread()), clamp01(mStartColor.g + mStartColorVar.g * spread()),
+        clamp01(mStartColor.b + mStartColorVar.b * spread()), clamp01(mStartColor.a + mStartColorVar.a * spread())};
+    const ColorRGBA end{
+        clamp01(mEndColor.r + mEndColorVar.r * spread()), clamp01(mEndColor.g + mEndColorVar.g * spread()),
+        clamp01(mEndColor.b + mEndColorVar.b * spread()), clamp01(mEndColor.a + mEndColorVar.a * spread())};
     p.color = start;
     p.deltaColor = {(end.r - start.r) * inverseLife, (end.g - start.g) * inverseLife, (end.b - start.b) * inverseLife,
                     (end.a - start.a) * inverseLife};
@@ -217,7 +216,8 @@ void ParticleSystem::draw(Renderer& renderer, const AffineTransform& /*nodeToWor
         const float vs[4] = {1.0f, 1.0f, 0.0f, 0.0f};
         Renderer::appendQuadIndices(mIndices, static_cast<int>(mVertices.size()));
         for (int corner = 0; corner < 4; ++corner) {
-            mVertices.push_back(renderer.toPixelVertex(mParentToWorld.apply(corners[corner]), us[corner], vs[corner], tint));
+            mVertices.push_back(
+                renderer.toPixelVertex(mParentToWorld.apply(corners[corner]), us[corner], vs[corner], tint));
         }
     }
     if (mVertices.empty()) {

@@ -14,8 +14,8 @@
 #include <random>
 #include <vector>
 
-#include "engine/scene/Node.h"
 #include "engine/backend/Backend.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -172,7 +172,7 @@ private:
     bool mAutoRemoveOnFinish = false;
 
     AffineTransform mParentToWorld;
-    std::vector<backend::Vertex> mVertices;  // reused every frame
+    std::vector<backend::Vertex> mVertices;   // reused every frame
     std::vector<backend::TintedRect> mRects;  // the same, as rectangles, for upright particles
     std::vector<int> mIndices;
 };

@@ -10,9 +10,9 @@
 #include <array>
 #include <vector>
 
-#include "engine/scene/Node.h"
-#include "engine/core/Types.h"
 #include "engine/backend/Backend.h"
+#include "engine/core/Types.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 
@@ -30,7 +30,9 @@ public:
     struct QuadMesh {
         bool visible = false;
         std::array<Point, kMeshPoints> points{};
-        const Point& at(int column, int row) const { return points[static_cast<std::size_t>(row * (kMeshColumns + 1) + column)]; }
+        const Point& at(int column, int row) const {
+            return points[static_cast<std::size_t>(row * (kMeshColumns + 1) + column)];
+        }
     };
 
     Renderer(backend::Platform& platform, float contentScale, float surfacePixelHeight);
@@ -93,7 +95,7 @@ private:
     float mContentScale;
     float mSurfaceHeight;
     AffineTransform mNodeToWorld;
-    Renderer* mPrevious;  // not owned: the renderer current before this one, restored at the end
+    Renderer* mPrevious;                     // not owned: the renderer current before this one, restored at the end
     std::vector<backend::Vertex> mVertices;  // kept between draws of one frame: no allocation per quad
     std::vector<int> mIndices;
 };

@@ -1,12 +1,12 @@
 #include "engine/graphics/Sprite.h"
 
-#include "engine/scene/Director.h"
+#include "engine/backend/Backend.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/SpriteFrame.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCache.h"
-#include "engine/backend/Backend.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 

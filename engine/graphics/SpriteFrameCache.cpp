@@ -9,18 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <string>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "engine/scene/Director.h"
-#include "engine/services/FileUtils.h"
 #include "engine/graphics/SpriteFrame.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCache.h"
-
+#include "engine/scene/Director.h"
+#include "engine/services/FileUtils.h"
 
 namespace engine {
 namespace {
@@ -52,7 +51,8 @@ std::optional<std::string> readFile(const std::string& path) {
 }
 
 bool isElement(const xmlNode* node, const char* name) {
-    return node != nullptr && node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+    return node != nullptr && node->type == XML_ELEMENT_NODE &&
+           std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
 const xmlNode* nextElement(const xmlNode* node) {

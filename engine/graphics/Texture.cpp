@@ -1,8 +1,8 @@
 #include "engine/graphics/Texture.h"
 
+#include "engine/backend/Backend.h"
 #include "engine/scene/Director.h"
 #include "engine/services/Platform.h"
-#include "engine/backend/Backend.h"
 
 namespace engine {
 

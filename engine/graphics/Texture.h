@@ -32,9 +32,7 @@ public:
     int getPixelsHigh() const { return mPixelsHigh; }
     // Pixels divided by the director's content scale factor.
     Size getContentSize() const;
-    Size getContentSizeInPixels() const {
-        return {static_cast<float>(mPixelsWide), static_cast<float>(mPixelsHigh)};
-    }
+    Size getContentSizeInPixels() const { return {static_cast<float>(mPixelsWide), static_cast<float>(mPixelsHigh)}; }
 
     // Nearest-neighbour sampling: crisp pixels for pictures shown at their own size.
     void setAliasTexParameters();

@@ -1,14 +1,14 @@
-#include "engine/core/Log.h"
 #include "engine/graphics/TextureCache.h"
+#include "engine/core/Log.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "engine/backend/Backend.h"
+#include "engine/graphics/Texture.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
-#include "engine/graphics/Texture.h"
-#include "engine/backend/Backend.h"
 
 namespace engine {
 namespace {

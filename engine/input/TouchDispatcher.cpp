@@ -73,7 +73,8 @@ void TouchDispatcher::removeDelegate(TouchDelegate* delegate) {
 }
 
 void TouchDispatcher::erase(TouchDelegate* delegate) {
-    auto it = std::find_if(mHandlers.begin(), mHandlers.end(), [&](const Handler& h) { return h.delegate == delegate; });
+    auto it =
+        std::find_if(mHandlers.begin(), mHandlers.end(), [&](const Handler& h) { return h.delegate == delegate; });
     if (it == mHandlers.end()) {
         return;
     }
@@ -110,14 +111,14 @@ void TouchDispatcher::removeAllDelegates() {
 bool TouchDispatcher::isRegistered(const TouchDelegate* delegate) const {
     const bool active = std::any_of(mHandlers.begin(), mHandlers.end(),
                                     [&](const Handler& h) { return h.delegate == delegate && !h.removed; });
-    const bool pending = std::any_of(mPendingAdds.begin(), mPendingAdds.end(),
-                                     [&](const Handler& h) { return h.delegate == delegate; });
+    const bool pending =
+        std::any_of(mPendingAdds.begin(), mPendingAdds.end(), [&](const Handler& h) { return h.delegate == delegate; });
     return active || pending;
 }
 
 std::size_t TouchDispatcher::delegateCount() const {
-    return static_cast<std::size_t>(std::count_if(mHandlers.begin(), mHandlers.end(),
-                                                  [](const Handler& h) { return !h.removed; })) +
+    return static_cast<std::size_t>(
+               std::count_if(mHandlers.begin(), mHandlers.end(), [](const Handler& h) { return !h.removed; })) +
            mPendingAdds.size();
 }
 
@@ -152,10 +153,17 @@ void TouchDispatcher::dispatch(TouchPhase phase, Touch* touch) {
             handler.claimed.erase(claim);
         }
         switch (phase) {
-            case TouchPhase::Moved: handler.delegate->touchMoved(touch); break;
-            case TouchPhase::Ended: handler.delegate->touchEnded(touch); break;
-            case TouchPhase::Cancelled: handler.delegate->touchCancelled(touch); break;
-            case TouchPhase::Began: break;
+            case TouchPhase::Moved:
+                handler.delegate->touchMoved(touch);
+                break;
+            case TouchPhase::Ended:
+                handler.delegate->touchEnded(touch);
+                break;
+            case TouchPhase::Cancelled:
+                handler.delegate->touchCancelled(touch);
+                break;
+            case TouchPhase::Began:
+                break;
         }
         if (swallows) {
             break;

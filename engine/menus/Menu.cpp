@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/Director.h"
-#include "engine/menus/MenuItem.h"
 #include "engine/input/Touch.h"
+#include "engine/menus/MenuItem.h"
+#include "engine/scene/Director.h"
 
 namespace engine {
 
@@ -190,8 +190,8 @@ void Menu::appendFocusTargets(std::vector<FocusTarget>& targets) const {
             const Rect box = item->rect();
             const Point a = convertToWorldSpace(box.origin);
             const Point b = convertToWorldSpace(Point(box.getMaxX(), box.getMaxY()));
-            targets.push_back({item, Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
-                                          std::fabs(b.y - a.y))});
+            targets.push_back(
+                {item, Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y))});
         }
     }
 }

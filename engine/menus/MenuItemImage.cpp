@@ -15,7 +15,8 @@ Node* spriteOf(const char* file) {
 MenuItemImage* MenuItemImage::create(const char* normalFile, const char* selectedFile, const char* disabledFile,
                                      Ref* target, SEL_MenuHandler selector) {
     auto* item = new MenuItemImage();
-    return engine::autoreleasedOrNull(item, item->initWithFiles(normalFile, selectedFile, disabledFile, target, selector));
+    return engine::autoreleasedOrNull(item,
+                                      item->initWithFiles(normalFile, selectedFile, disabledFile, target, selector));
 }
 
 MenuItemImage* MenuItemImage::create(const char* normalFile, const char* selectedFile, Ref* target,
@@ -25,8 +26,7 @@ MenuItemImage* MenuItemImage::create(const char* normalFile, const char* selecte
 
 bool MenuItemImage::initWithFiles(const char* normalFile, const char* selectedFile, const char* disabledFile,
                                   Ref* target, SEL_MenuHandler selector) {
-    return initWithNormalSprite(spriteOf(normalFile), spriteOf(selectedFile), spriteOf(disabledFile), target,
-                                selector);
+    return initWithNormalSprite(spriteOf(normalFile), spriteOf(selectedFile), spriteOf(disabledFile), target, selector);
 }
 
 }  // namespace engine

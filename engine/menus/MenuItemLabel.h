@@ -45,7 +45,7 @@ private:
     void zoomTo(float scale);
     void stepZoom(float dt);
 
-    Node* mLabel = nullptr;  // retained, and a child while shown
+    Node* mLabel = nullptr;          // retained, and a child while shown
     ColorRGB mColor{255, 255, 255};  // the colour to show while enabled
     float mRestScale = 1.0f;
     float mZoomFrom = 1.0f;

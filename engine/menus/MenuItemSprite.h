@@ -15,11 +15,9 @@ namespace engine {
 class MenuItemSprite : public MenuItem {
 public:
     // selected and disabled may be null: the normal picture stands in for them.
-    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, Ref* target,
-                                  SEL_MenuHandler selector);
+    static MenuItemSprite* create(Node* normal, Node* selected, Node* disabled, Ref* target, SEL_MenuHandler selector);
     static MenuItemSprite* create(Node* normal, Node* selected, Ref* target, SEL_MenuHandler selector);
-    bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, Ref* target,
-                              SEL_MenuHandler selector);
+    bool initWithNormalSprite(Node* normal, Node* selected, Node* disabled, Ref* target, SEL_MenuHandler selector);
     ~MenuItemSprite() override;
 
     Node* getNormalImage() const { return mNormalImage; }

@@ -17,8 +17,7 @@ public:
     // Null entries are skipped; state 0 is shown.
     static MenuItemToggle* createWithTarget(Ref* target, SEL_MenuHandler selector,
                                             std::initializer_list<MenuItem*> items);
-    static MenuItemToggle* createWithTarget(Ref* target, SEL_MenuHandler selector, MenuItem* first,
-                                            MenuItem* second);
+    static MenuItemToggle* createWithTarget(Ref* target, SEL_MenuHandler selector, MenuItem* first, MenuItem* second);
     bool initWithTarget(Ref* target, SEL_MenuHandler selector, MenuItem* first, MenuItem* second);
     bool initWithTarget(Ref* target, SEL_MenuHandler selector, std::initializer_list<MenuItem*> items);
     ~MenuItemToggle() override;

@@ -1,18 +1,18 @@
 #include "engine/scene/Director.h"
 
 #include "engine/actions/ActionManager.h"
-#include "engine/scene/Application.h"
 #include "engine/core/AutoreleasePool.h"
-#include "engine/input/KeypadDispatcher.h"
-#include "engine/scene/KeyboardNavigator.h"
-#include "engine/scene/Node.h"
-#include "engine/services/Platform.h"
-#include "engine/scene/RenderView.h"
 #include "engine/graphics/Renderer.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Scheduler.h"
+#include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Application.h"
+#include "engine/scene/KeyboardNavigator.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/RenderView.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Scheduler.h"
+#include "engine/services/Platform.h"
 
 #include <limits>
 
@@ -153,8 +153,12 @@ void Director::handleEvents() {
                 }
                 handleTouch(event);
                 break;
-            case backend::Event::Type::BackKey: mKeypadDispatcher->dispatchBackKey(); break;
-            case backend::Event::Type::KeyPressed: handleKey(event.key); break;
+            case backend::Event::Type::BackKey:
+                mKeypadDispatcher->dispatchBackKey();
+                break;
+            case backend::Event::Type::KeyPressed:
+                handleKey(event.key);
+                break;
             case backend::Event::Type::EnterBackground:
                 if (Application* app = Application::getInstance()) {
                     app->enterBackground();
@@ -166,7 +170,9 @@ void Director::handleEvents() {
                 }
                 markDirty();
                 break;
-            case backend::Event::Type::Quit: end(); break;
+            case backend::Event::Type::Quit:
+                end();
+                break;
         }
     }
 }
@@ -207,7 +213,8 @@ void Director::handleTouch(const backend::Event& event) {
                 touch->release();
             }
             break;
-        default: break;
+        default:
+            break;
     }
 }
 

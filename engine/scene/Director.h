@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Types.h"
 #include "engine/backend/Backend.h"
+#include "engine/core/Types.h"
 
 namespace engine {
 

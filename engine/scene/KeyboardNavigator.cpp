@@ -65,7 +65,8 @@ void KeyboardNavigator::addDelegate(KeyboardDelegate* delegate) {
 }
 
 void KeyboardNavigator::removeDelegate(KeyboardDelegate* delegate) {
-    auto it = std::find_if(mDelegates.begin(), mDelegates.end(), [&](const Entry& e) { return e.delegate == delegate; });
+    auto it =
+        std::find_if(mDelegates.begin(), mDelegates.end(), [&](const Entry& e) { return e.delegate == delegate; });
     if (it == mDelegates.end()) {
         return;
     }
@@ -103,11 +104,20 @@ const FocusTarget* KeyboardNavigator::nearest(const FocusTarget& from, backend::
         float along = 0.0f;
         float across = 0.0f;
         switch (direction) {
-            case backend::Key::Right: along = d.x, across = d.y; break;
-            case backend::Key::Left: along = -d.x, across = d.y; break;
-            case backend::Key::Up: along = d.y, across = d.x; break;  // world y grows upwards
-            case backend::Key::Down: along = -d.y, across = d.x; break;
-            case backend::Key::Activate: return nullptr;
+            case backend::Key::Right:
+                along = d.x, across = d.y;
+                break;
+            case backend::Key::Left:
+                along = -d.x, across = d.y;
+                break;
+            case backend::Key::Up:
+                along = d.y, across = d.x;
+                break;  // world y grows upwards
+            case backend::Key::Down:
+                along = -d.y, across = d.x;
+                break;
+            case backend::Key::Activate:
+                return nullptr;
         }
         // Only what lies that way; straight ahead beats the same distance off to the side.
         if (along < 1.0f) {
@@ -169,8 +179,9 @@ void KeyboardNavigator::keyPressed(backend::Key key, const std::vector<Node*>& r
         auto distance = [&](const FocusTarget& target) {
             return std::hypot(target.box.getMinX() - left, top - target.box.getMaxY());
         };
-        const auto first = std::min_element(candidates.begin(), candidates.end(),
-                                            [&](const FocusTarget& a, const FocusTarget& b) { return distance(a) < distance(b); });
+        const auto first =
+            std::min_element(candidates.begin(), candidates.end(),
+                             [&](const FocusTarget& a, const FocusTarget& b) { return distance(a) < distance(b); });
         setHighlighted(first->node);
         return;
     }

@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
+#include "engine/backend/Backend.h"
 #include "engine/core/Types.h"
 #include "engine/input/Focusable.h"
-#include "engine/backend/Backend.h"
 
 namespace engine {
 

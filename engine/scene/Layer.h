@@ -5,8 +5,8 @@
 // the layer leaves the stage.
 
 #include "engine/input/KeypadDispatcher.h"
-#include "engine/scene/Node.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 

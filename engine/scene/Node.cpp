@@ -5,8 +5,8 @@
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
-#include "engine/scene/Director.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scheduler.h"
 
 namespace engine {
@@ -36,7 +36,9 @@ void Node::markDirty() { Director::getInstance()->markDirty(); }
 
 // --- tree ---
 
-void Node::addChild(Node* child) { addChild(child, child != nullptr ? child->mZOrder : 0, child != nullptr ? child->mTag : kInvalidTag); }
+void Node::addChild(Node* child) {
+    addChild(child, child != nullptr ? child->mZOrder : 0, child != nullptr ? child->mTag : kInvalidTag);
+}
 
 void Node::addChild(Node* child, int zOrder) { addChild(child, zOrder, child != nullptr ? child->mTag : kInvalidTag); }
 
@@ -270,7 +272,9 @@ void Node::schedule(SEL_SCHEDULE selector, float interval) {
     Director::getInstance()->getScheduler()->scheduleSelector(selector, this, interval, startsPaused());
 }
 
-void Node::unschedule(SEL_SCHEDULE selector) { Director::getInstance()->getScheduler()->unscheduleSelector(selector, this); }
+void Node::unschedule(SEL_SCHEDULE selector) {
+    Director::getInstance()->getScheduler()->unscheduleSelector(selector, this);
+}
 
 void Node::unscheduleAllSelectors() { Director::getInstance()->getScheduler()->unscheduleAllForTarget(this); }
 

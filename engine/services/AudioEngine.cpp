@@ -1,8 +1,8 @@
 #include "engine/services/AudioEngine.h"
 
+#include "engine/backend/Backend.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
-#include "engine/backend/Backend.h"
 
 namespace engine {
 

@@ -133,8 +133,8 @@ std::string FileUtils::fullPathForFilename(const std::string& relative) const {
 
 bool FileUtils::isFileExist(const std::string& fullPath) const {
     struct stat info {};
-    return !fullPath.empty() && fullPath.find('\0') == std::string::npos &&
-           ::stat(fullPath.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    return !fullPath.empty() && fullPath.find('\0') == std::string::npos && ::stat(fullPath.c_str(), &info) == 0 &&
+           S_ISREG(info.st_mode);
 }
 
 std::optional<std::string> FileUtils::getFileData(const std::string& fullPath) const {

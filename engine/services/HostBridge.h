@@ -35,8 +35,7 @@ public:
     static void clearStaticMethods();
     // False (and info left as it was) when no method of exactly that class, name and signature
     // is registered, or when any of them is null.
-    static bool getStaticMethodInfo(MethodInfo& info, const char* classPath, const char* method,
-                                    const char* signature);
+    static bool getStaticMethodInfo(MethodInfo& info, const char* classPath, const char* method, const char* signature);
 
     // Each call kind needs the matching result type, the last character of the signature
     // (V, Z, F); otherwise the method is treated as not found and not called.

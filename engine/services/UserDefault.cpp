@@ -3,10 +3,10 @@
 #include "engine/core/Identity.h"
 #include "engine/core/Log.h"
 
+#include "engine/backend/Backend.h"
 #include "engine/services/AtomicFile.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
-#include "engine/backend/Backend.h"
 
 #include <sys/stat.h>
 

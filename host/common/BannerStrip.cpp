@@ -1,8 +1,8 @@
 #include "BannerStrip.h"
 
-#include "engine/scene/Director.h"
-#include "engine/graphics/Renderer.h"
 #include "engine/backend/Backend.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/scene/Director.h"
 
 BannerStrip* BannerStrip::create(float height) {
     auto* strip = new BannerStrip();

@@ -4,12 +4,12 @@
 
 #include "BannerStrip.h"
 #include "LeaderboardOverlay.h"
+#include "engine/backend/Backend.h"
 #include "engine/core/Identity.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/services/HostBridge.h"
-#include "engine/backend/Backend.h"
 
 namespace {
 constexpr const char* kAds = "com/tallowbay/utils/AdsUtility";
@@ -74,9 +74,8 @@ void HostServices::attach(engine::Director* director) {
         mRoot->addChild(mOverlay, 1);
     }
     director->setNotificationNode(mRoot);
-    director->setEventFilter([this](const engine::backend::Event& event) {
-        return mOverlay != nullptr && mOverlay->handleEvent(event);
-    });
+    director->setEventFilter(
+        [this](const engine::backend::Event& event) { return mOverlay != nullptr && mOverlay->handleEvent(event); });
 }
 
 void HostServices::showLeaderboard() {

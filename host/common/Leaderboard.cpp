@@ -118,7 +118,8 @@ bool Leaderboard::isAvailable() const {
     }
     struct stat folder {};
     const std::string parent = engine::AtomicFile::folderOf(mFilePath);
-    if (::stat(parent.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) || ::access(parent.c_str(), W_OK | X_OK) != 0) {
+    if (::stat(parent.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode) ||
+        ::access(parent.c_str(), W_OK | X_OK) != 0) {
         return false;
     }
     struct stat list {};

@@ -30,14 +30,14 @@
 #include <vector>
 
 struct LeaderboardEntry {
-    std::uint64_t serial = 0;      // grows with every recorded total; the newest is the largest
+    std::uint64_t serial = 0;  // grows with every recorded total; the newest is the largest
     std::int32_t total = 0;
-    std::int64_t recordedAt = 0;   // seconds since the epoch, UTC
+    std::int64_t recordedAt = 0;  // seconds since the epoch, UTC
     bool operator==(const LeaderboardEntry&) const = default;
 };
 
 struct LeaderboardData {
-    std::uint64_t lastSerial = 0;  // the latest total recorded, whether or not it made the list
+    std::uint64_t lastSerial = 0;           // the latest total recorded, whether or not it made the list
     std::vector<LeaderboardEntry> entries;  // best first; ties keep the older entry first
     bool operator==(const LeaderboardData&) const = default;
 };

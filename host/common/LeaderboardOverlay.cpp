@@ -32,10 +32,8 @@ constexpr float kEmptyHeight = 70.0f;
 constexpr float kTallest = 2 * kPadding + kTitleHeight + 10 * kRowHeight + kHintHeight;
 
 void fillRect(const engine::Rect& r, const engine::ColorRGBA& color) {
-    const Point corners[4] = {{r.getMinX(), r.getMinY()},
-                              {r.getMaxX(), r.getMinY()},
-                              {r.getMaxX(), r.getMaxY()},
-                              {r.getMinX(), r.getMaxY()}};
+    const Point corners[4] = {
+        {r.getMinX(), r.getMinY()}, {r.getMaxX(), r.getMinY()}, {r.getMaxX(), r.getMaxY()}, {r.getMinX(), r.getMaxY()}};
     engine::drawSolidPoly(corners, 4, color);
 }
 }  // namespace
@@ -102,8 +100,8 @@ void LeaderboardOverlay::show(const LeaderboardData& data) {
 
     if (rows == 0) {
         addLabel("No scores yet", kRowSize, Point(mPanel.getMidX(), y - 24.0f * mUnit), Point(0.5f, 0.5f), kText);
-        addLabel("Win a challenge level to get on the board", kHintSize,
-                 Point(mPanel.getMidX(), y - 50.0f * mUnit), Point(0.5f, 0.5f), kHint);
+        addLabel("Win a challenge level to get on the board", kHintSize, Point(mPanel.getMidX(), y - 50.0f * mUnit),
+                 Point(0.5f, 0.5f), kHint);
     }
     const LeaderboardEntry* marked = Leaderboard::newest(data);
     for (std::size_t i = 0; i < rows; ++i) {
@@ -141,22 +139,30 @@ bool LeaderboardOverlay::handleEvent(const engine::backend::Event& event) {
         return false;
     }
     switch (event.type) {
-        case Type::TouchBegan: mPressed.insert(event.touchId); return true;
-        case Type::TouchMoved: return true;
+        case Type::TouchBegan:
+            mPressed.insert(event.touchId);
+            return true;
+        case Type::TouchMoved:
+            return true;
         case Type::TouchEnded:
             if (mPressed.erase(event.touchId) > 0) {
                 hide();
             }
             return true;
-        case Type::TouchCancelled: mPressed.erase(event.touchId); return true;
-        case Type::BackKey: hide(); return true;
+        case Type::TouchCancelled:
+            mPressed.erase(event.touchId);
+            return true;
+        case Type::BackKey:
+            hide();
+            return true;
         case Type::KeyPressed:
             // Nothing to move over in the list: Enter or Space closes it, the arrows do nothing.
             if (event.key == engine::backend::Key::Activate) {
                 hide();
             }
             return true;
-        default: return false;  // background, foreground and quit are the application's
+        default:
+            return false;  // background, foreground and quit are the application's
     }
 }
 

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "Leaderboard.h"
-#include "engine/scene/Node.h"
 #include "engine/backend/Backend.h"
+#include "engine/scene/Node.h"
 
 namespace engine {
 class Label;
@@ -22,8 +22,7 @@ class Label;
 class LeaderboardOverlay : public engine::Node {
 public:
     // fontFile is relative to the assets root. closeHint is the last line (how to close it).
-    static LeaderboardOverlay* create(const std::string& fontFile, const std::string& closeHint,
-                                      float bannerHeight);
+    static LeaderboardOverlay* create(const std::string& fontFile, const std::string& closeHint, float bannerHeight);
 
     // Lays the panel out for the current window and the given list and shows it.
     void show(const LeaderboardData& data);

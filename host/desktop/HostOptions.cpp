@@ -219,28 +219,29 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
 
 std::string hostUsage() {
     return std::string(
-               "Usage: card-recall [OPTION]...\n"
-               "A memory card game: memorise the row, then find its cards in the grid.\n"
-               "\n"
-               "  --size WxH            window size in pixels (default: as last left, else 480x800);\n"
-               "                        a wide window shows the portrait game between bars\n"
-               "  --fullscreen          start in full screen (F11 switches while playing)\n"
-               "  --banner-height N     keep a banner strip N points high free at the bottom;\n"
-               "                        at most half the game's height (default 0)\n"
-               "  --assets DIR          read the game's files from DIR\n"
-               "  --screenshot FILE     draw offscreen, no window, and write the last frame to FILE (PNG)\n"
-               "  --frames N            with --screenshot: frames of 1/60 s to run first (default 1)\n"
-               "  --more-games-url URL  the page the main menu's more-games entry opens\n"
-               "                        (default " CARD_RECALL_MORE_GAMES_URL ")\n"
-               "  --version             print the version and exit\n"
-               "  -h, --help            print this help and exit\n"
-               "\n"
-               "Keys: the arrows move a highlight over the cards and entries, Enter or Space taps\n"
-               "what it is on, Escape or Backspace goes back, F11 switches full screen.\n"
-               "The window's size and full-screen state and the leaderboard are kept in\n"
-               "$XDG_DATA_HOME/tallowbay/card-recall/ (default ~/.local/share/...).\n"
-               "Exit status: 0 when all went well, 1 when the game could not start or write its\n"
-               "screenshot, 2 for a bad option.\n");
+        "Usage: card-recall [OPTION]...\n"
+        "A memory card game: memorise the row, then find its cards in the grid.\n"
+        "\n"
+        "  --size WxH            window size in pixels (default: as last left, else 480x800);\n"
+        "                        a wide window shows the portrait game between bars\n"
+        "  --fullscreen          start in full screen (F11 switches while playing)\n"
+        "  --banner-height N     keep a banner strip N points high free at the bottom;\n"
+        "                        at most half the game's height (default 0)\n"
+        "  --assets DIR          read the game's files from DIR\n"
+        "  --screenshot FILE     draw offscreen, no window, and write the last frame to FILE (PNG)\n"
+        "  --frames N            with --screenshot: frames of 1/60 s to run first (default 1)\n"
+        "  --more-games-url URL  the page the main menu's more-games entry opens\n"
+        "                        (default " CARD_RECALL_MORE_GAMES_URL
+        ")\n"
+        "  --version             print the version and exit\n"
+        "  -h, --help            print this help and exit\n"
+        "\n"
+        "Keys: the arrows move a highlight over the cards and entries, Enter or Space taps\n"
+        "what it is on, Escape or Backspace goes back, F11 switches full screen.\n"
+        "The window's size and full-screen state and the leaderboard are kept in\n"
+        "$XDG_DATA_HOME/tallowbay/card-recall/ (default ~/.local/share/...).\n"
+        "Exit status: 0 when all went well, 1 when the game could not start or write its\n"
+        "screenshot, 2 for a bad option.\n");
 }
 
 std::string hostVersion() { return std::string("card-recall ") + CARD_RECALL_VERSION + "\n"; }

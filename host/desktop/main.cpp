@@ -13,16 +13,16 @@
 #include "HostServices.h"
 #include "WindowMemory.h"
 #include "app/GameApplication.h"
+#include "engine/backend/Backend.h"
+#include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Identity.h"
+#include "engine/graphics/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/RenderView.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
 #include "engine/services/UserDefault.h"
-#include "engine/scene/RenderView.h"
-#include "engine/graphics/TextureCache.h"
-#include "engine/backend/Backend.h"
-#include "engine/backend/sdl/SdlBackend.h"
 
 namespace {
 // A frame longer than this (a stalled window, a debugger) counts as this long, so the game's
@@ -93,9 +93,8 @@ bool inBuildTree() {
 
 // The installed icon, or the source tree's for a program in its build tree.
 std::string findIcon() {
-    const std::filesystem::path icon = inBuildTree()
-                                           ? std::filesystem::path(CARD_RECALL_PACKAGING_DIR) / "icons"
-                                           : executableFolder() / "../share/icons";
+    const std::filesystem::path icon = inBuildTree() ? std::filesystem::path(CARD_RECALL_PACKAGING_DIR) / "icons"
+                                                     : executableFolder() / "../share/icons";
     const std::filesystem::path path = icon / "hicolor/256x256/apps/card-recall.png";
     std::error_code ignored;
     return std::filesystem::is_regular_file(path, ignored) ? path.lexically_normal().string() : std::string();

@@ -119,7 +119,6 @@ struct Walk {
     std::string items;
 };
 
-
 // Every menu entry and card on screen: what a player could see and tap.
 void walk(engine::Node* node, Walk& out) {
     if (!node->isVisible()) {
@@ -226,8 +225,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* card_recall_test_state() {
 // times, so what follows is measured on its own.
 extern "C" EMSCRIPTEN_KEEPALIVE int card_recall_test_start_level(unsigned id) {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    auto* game = scene != nullptr && !scene->getChildren().empty() ? dynamic_cast<GameScene*>(scene->getChildren().front())
-                                                                   : nullptr;
+    auto* game = scene != nullptr && !scene->getChildren().empty()
+                     ? dynamic_cast<GameScene*>(scene->getChildren().front())
+                     : nullptr;
     if (game == nullptr) {
         return 0;
     }

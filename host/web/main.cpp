@@ -16,8 +16,8 @@
 #include <memory>
 #include <string>
 
-#include "TapToStart.h"
 #include "HostServices.h"
+#include "TapToStart.h"
 #include "WebStorage.h"
 #include "app/GameApplication.h"
 #include "engine/backend/Backend.h"
@@ -25,9 +25,9 @@
 #include "engine/core/Identity.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderView.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
-#include "engine/services/AtomicFile.h"
 #if defined(CARD_RECALL_WEB_TEST_HOOKS)
 #include "TestHooks.h"
 #endif
@@ -146,7 +146,9 @@ void frame(void* data) {
             }
             return;
         }
-        case Phase::Running: runGameFrame(page); return;
+        case Phase::Running:
+            runGameFrame(page);
+            return;
     }
 }
 
@@ -162,7 +164,8 @@ EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, voi
     }
     page.hidden = hidden;
     engine::backend::Event change;
-    change.type = hidden ? engine::backend::Event::Type::EnterBackground : engine::backend::Event::Type::EnterForeground;
+    change.type =
+        hidden ? engine::backend::Event::Type::EnterBackground : engine::backend::Event::Type::EnterForeground;
     engine::Director::getInstance()->queueEvent(change);
     if (hidden) {
         engine::Director::getInstance()->mainLoop(0.0);
@@ -216,7 +219,8 @@ int main() {
     settings.bannerHeight = 0.0f;
     settings.moreGamesUrl = moreGamesUrl();
     settings.closeHint = "Tap to close";
-    page.host = std::make_unique<HostServices>(*page.platform, settings, HostServices::defaultLeaderboardPath(*page.platform));
+    page.host =
+        std::make_unique<HostServices>(*page.platform, settings, HostServices::defaultLeaderboardPath(*page.platform));
     page.host->registerMethods();
     page.tapToStart = std::make_unique<TapToStart>(*page.platform, kAssetsRoot);
 #if defined(CARD_RECALL_WEB_TEST_HOOKS)

@@ -2,11 +2,11 @@
 
 #include "common/GlobalUtility.h"
 #include "engine/core/Array.h"
-#include "engine/scene/Director.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteFrame.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/Texture.h"
+#include "engine/scene/Director.h"
 
 const char* SpriteUtility::currentPlist = nullptr;
 
@@ -47,8 +47,8 @@ engine::Array* SpriteUtility::tiles(engine::Sprite* sprite, int columns, int row
     const engine::Size tile = getSize(sprite, columns, rows);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            list->addObject(initFromSprite(
-                sprite, {tile.width * static_cast<float>(c), tile.height * static_cast<float>(r), tile.width, tile.height}));
+            list->addObject(initFromSprite(sprite, {tile.width * static_cast<float>(c),
+                                                    tile.height * static_cast<float>(r), tile.width, tile.height}));
         }
     }
     return list;
@@ -115,8 +115,7 @@ void SpriteUtility::setNodeSize(engine::Node* node, const engine::Size& size) {
 }
 
 void SpriteUtility::sizeSpriteProp(engine::Sprite* sprite, const engine::Size& designSize) {
-    const engine::Size size =
-        designSize == engine::Size(0.0f, 0.0f) ? designSize : GlobalUtility::sizeProp(designSize);
+    const engine::Size size = designSize == engine::Size(0.0f, 0.0f) ? designSize : GlobalUtility::sizeProp(designSize);
     sizeSprite(sprite, size);
 }
 

@@ -30,8 +30,8 @@ TiledSpriteButton::~TiledSpriteButton() {
     }
 }
 
-bool TiledSpriteButton::init(const char* plist, const char* fileName, int columns, int rows,
-                             const engine::Size& size, engine::Ref* target, engine::SEL_MenuHandler selector) {
+bool TiledSpriteButton::init(const char* plist, const char* fileName, int columns, int rows, const engine::Size& size,
+                             engine::Ref* target, engine::SEL_MenuHandler selector) {
     if (!Button::init(target, selector, size)) {
         return false;
     }

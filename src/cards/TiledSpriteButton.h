@@ -14,7 +14,7 @@
 namespace engine {
 class Array;
 class Sprite;
-}
+}  // namespace engine
 
 class TiledSpriteButton : public Button {
 public:

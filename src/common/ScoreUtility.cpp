@@ -41,7 +41,8 @@ void ScoreUtility::showLeaderboard() {
 
 bool ScoreUtility::isLeaderboardAvailable() {
     engine::HostBridge::MethodInfo method;
-    return findHostMethod(method, "isLeaderboardAvailable", "()Z") && engine::HostBridge::callStaticBooleanMethod(method);
+    return findHostMethod(method, "isLeaderboardAvailable", "()Z") &&
+           engine::HostBridge::callStaticBooleanMethod(method);
 }
 
 std::int32_t ScoreUtility::getScore() { return static_cast<std::int32_t>(mTotalScore.load()); }

@@ -3,9 +3,9 @@
 #include <climits>
 
 #include "common/SettingsManager.h"
-#include "engine/services/AudioEngine.h"
 #include "engine/core/Dictionary.h"
 #include "engine/core/String.h"
+#include "engine/services/AudioEngine.h"
 
 engine::Dictionary* SoundManager::mSounds = nullptr;
 bool SoundManager::mIsPlaying = false;
@@ -15,8 +15,8 @@ void SoundManager::initialize() {
         return;
     }
     mSounds = engine::Dictionary::create();
-    const char* const files[] = {"mfx/found.mp3",       "mfx/levelcomplete.mp3", "mfx/levelstart.mp3",
-                                 "mfx/presscard.mp3",   "mfx/pressbutton.mp3",   "mfx/music.mp3"};
+    const char* const files[] = {"mfx/found.mp3",     "mfx/levelcomplete.mp3", "mfx/levelstart.mp3",
+                                 "mfx/presscard.mp3", "mfx/pressbutton.mp3",   "mfx/music.mp3"};
     int id = 0;
     for (const char* file : files) {
         mSounds->setObject(engine::String::create(file), id++);

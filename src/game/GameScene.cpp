@@ -28,10 +28,10 @@
 
 namespace {
 constexpr float kLabelFontSize = 10.0f;
-constexpr float kLabelMargin = 0.3f;     // of the pause button's width
-constexpr float kTimeLabelGap = 2.5f;    // margins between the time label and the pause button
-constexpr float kTaskBandShare = 0.2f;   // of the screen below the top bar and above the banner
-constexpr int kPauseColumns = 2;         // normal and pressed look side by side
+constexpr float kLabelMargin = 0.3f;    // of the pause button's width
+constexpr float kTimeLabelGap = 2.5f;   // margins between the time label and the pause button
+constexpr float kTaskBandShare = 0.2f;  // of the screen below the top bar and above the banner
+constexpr int kPauseColumns = 2;        // normal and pressed look side by side
 constexpr int kPauseRows = 1;
 
 ModeType modeOf(GameType* type) { return type != nullptr ? type->getModeType() : ModeChallenge; }
@@ -39,9 +39,12 @@ ModeType modeOf(GameType* type) { return type != nullptr ? type->getModeType() :
 // The localized name of a practice difficulty.
 const char* practiceName(PracticeType type) {
     switch (type) {
-        case PracticeNormal: return localizedString("practice.normal");
-        case PracticeHard: return localizedString("practice.hard");
-        default: return localizedString("practice.easy");
+        case PracticeNormal:
+            return localizedString("practice.normal");
+        case PracticeHard:
+            return localizedString("practice.hard");
+        default:
+            return localizedString("practice.easy");
     }
 }
 }  // namespace
@@ -113,9 +116,9 @@ void GameScene::initTopContent() {
     const float width = GlobalUtility::screenWidth();
     const float height = GlobalUtility::screenHeight();
     ResourceItem* pause = ResourceContainer::resourceById(ResourceContainer::kPause);
-    mPauseButton = TiledSpriteButton::create(pause != nullptr ? pause->getName() : "pause.png", kPauseColumns, kPauseRows,
-                                             pause != nullptr ? pause->getSize() : engine::Size(),
-                                             this, menu_selector(GameScene::pauseMenu));
+    mPauseButton = TiledSpriteButton::create(pause != nullptr ? pause->getName() : "pause.png", kPauseColumns,
+                                             kPauseRows, pause != nullptr ? pause->getSize() : engine::Size(), this,
+                                             menu_selector(GameScene::pauseMenu));
     engine::Size button;
     if (mPauseButton != nullptr) {
         button = mPauseButton->getContentSize();
@@ -135,7 +138,8 @@ void GameScene::initTopContent() {
         if (mTimeLabel != nullptr) {
             const float y = mLevelLabel != nullptr ? mLevelLabel->getPosition().y
                                                    : height - margin - mTimeLabel->getContentSize().height;
-            mTimeLabel->setPosition(width - button.width - kTimeLabelGap * margin - mTimeLabel->getContentSize().width, y);
+            mTimeLabel->setPosition(width - button.width - kTimeLabelGap * margin - mTimeLabel->getContentSize().width,
+                                    y);
             addChildByTag(kTopLayer, mTimeLabel);
         }
     }

@@ -10,9 +10,9 @@
 
 #include <cstdio>
 
+#include "common/FontUtility.h"
 #include "common/ScoreUtility.h"
 #include "common/SoundManager.h"
-#include "common/FontUtility.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"

@@ -2,8 +2,8 @@
 // What a game scene is created for: challenge or practice, and for practice the difficulty.
 // The main menu and the practice chooser make one and hand it to a new game scene.
 
-#include "engine/core/Ref.h"
 #include "common/GameEnums.h"
+#include "engine/core/Ref.h"
 
 class GameType : public engine::Ref {
 public:

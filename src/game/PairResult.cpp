@@ -87,6 +87,8 @@ void PairResult::checkCards() {
     tapped->release();
 }
 
-const engine::Array* PairResult::checkedCards() { return mPairResult != nullptr ? mPairResult->mCheckedCards : nullptr; }
+const engine::Array* PairResult::checkedCards() {
+    return mPairResult != nullptr ? mPairResult->mCheckedCards : nullptr;
+}
 
 std::uint32_t PairResult::checkIndex() { return mPairResult != nullptr ? mPairResult->mCheckIndex : 0; }

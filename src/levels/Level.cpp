@@ -1,7 +1,7 @@
 #include "levels/Level.h"
 
-#include "common/GlobalUtility.h"
 #include "cards/GameCard.h"
+#include "common/GlobalUtility.h"
 #include "engine/core/Array.h"
 #include "engine/core/String.h"
 

@@ -14,9 +14,9 @@
 #include <map>
 #include <string>
 
+#include "common/GameEnums.h"
 #include "engine/core/Ref.h"
 #include "engine/services/SaxParser.h"
-#include "common/GameEnums.h"
 
 class Level;
 

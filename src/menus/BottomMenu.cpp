@@ -28,8 +28,8 @@ bool BottomMenu::init(engine::Node* parent) {
     if (parent == nullptr || resource == nullptr) {
         return false;
     }
-    MenuItemToggle* toggle =
-        TiledMenuItem<engine::MenuItemSprite>::createToggle(resource->getName(), resource->getSize(), this, menu_selector(BottomMenu::sound));
+    MenuItemToggle* toggle = TiledMenuItem<engine::MenuItemSprite>::createToggle(
+        resource->getName(), resource->getSize(), this, menu_selector(BottomMenu::sound));
     setSoundMenuItem(toggle);
     toggle->setAnchorPoint(engine::Point(0.0f, 0.0f));
 

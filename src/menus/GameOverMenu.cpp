@@ -28,8 +28,7 @@ bool GameOverMenu::init() {
     // One line only; mLevelScoreLabel stays absent, so show() leaves it out.
     mTotalScoreLabel = FontUtility::getLabel("total.score", GlobalUtility::applyDimension(10));
     mTotalScoreLabel->setColor(kTotalColor);
-    mTotalScoreLabel->setPosition(centredX(mTotalScoreLabel->getContentSize().width),
-                                  caption.y - 2.0f * mSpacing);
+    mTotalScoreLabel->setPosition(centredX(mTotalScoreLabel->getContentSize().width), caption.y - 2.0f * mSpacing);
     addChild(mTotalScoreLabel, 1);
     return true;
 }

@@ -60,7 +60,8 @@ engine::Menu* MenuLayer::initMenu(const char* sheet, engine::Array* entries, con
         engine::Sprite* normal = SpriteUtility::initFromPlist(sheet, entry->getButtonName());
         const auto* record = dynamic_cast<::MenuItem*>(entry);
         const char* selectedName = record != nullptr ? record->getButtonSelectedName() : nullptr;
-        engine::Sprite* selected = selectedName != nullptr ? SpriteUtility::initFromPlist(sheet, selectedName) : nullptr;
+        engine::Sprite* selected =
+            selectedName != nullptr ? SpriteUtility::initFromPlist(sheet, selectedName) : nullptr;
         SpriteUtility::sizeSpriteProp(normal, size);
         SpriteUtility::sizeSpriteProp(selected, size);
         return engine::MenuItemSprite::create(normal, selected, nullptr, target, entry->getSelector());

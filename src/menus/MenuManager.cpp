@@ -112,9 +112,7 @@ void MenuManager::updateBottomMenu() {
 
 Rectangle* MenuManager::backdrop() { return mMenuManager != nullptr ? mMenuManager->mBackdrop : nullptr; }
 
-SceneDelegate* MenuManager::sceneDelegate() {
-    return mMenuManager != nullptr ? mMenuManager->mSceneDelegate : nullptr;
-}
+SceneDelegate* MenuManager::sceneDelegate() { return mMenuManager != nullptr ? mMenuManager->mSceneDelegate : nullptr; }
 
 void MenuManager::showMenu(std::uint32_t id) {
     MenuScene* menu = menuById(id);

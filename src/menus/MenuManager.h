@@ -70,7 +70,7 @@ private:
     void retarget(SceneDelegate* delegate);
     void addMenu(std::uint32_t id, MenuScene* menu);
 
-    SceneDelegate* mSceneDelegate = nullptr;  // not retained: owned by the running scene
-    Rectangle* mBackdrop = nullptr;           // retained
+    SceneDelegate* mSceneDelegate = nullptr;    // not retained: owned by the running scene
+    Rectangle* mBackdrop = nullptr;             // retained
     engine::Dictionary* mMenuScenes = nullptr;  // retained; id to menu, each retained by it
 };

@@ -51,8 +51,7 @@ void NextLevelMenu::initScore(const engine::Point& captionPosition) {
 
     mTotalScoreLabel = FontUtility::getLabel("total.score", fontSize);
     mTotalScoreLabel->setColor(kScoreColor);
-    mTotalScoreLabel->setPosition(centredX(mTotalScoreLabel->getContentSize().width),
-                                  y1 - mSpacing);
+    mTotalScoreLabel->setPosition(centredX(mTotalScoreLabel->getContentSize().width), y1 - mSpacing);
     addChild(mTotalScoreLabel, 1);
 }
 

@@ -40,8 +40,8 @@ public:
     }
 
     // selectedFile may be null: no selected picture.
-    static Item* create(const char* normalFile, const char* selectedFile, const engine::Size& size,
-                        engine::Ref* target, engine::SEL_MenuHandler selector) {
+    static Item* create(const char* normalFile, const char* selectedFile, const engine::Size& size, engine::Ref* target,
+                        engine::SEL_MenuHandler selector) {
         SpriteT* normal = picture(normalFile);
         SpriteT* selected = selectedFile != nullptr ? picture(selectedFile) : nullptr;
         SpriteUtility::sizeSpriteProp(normal, size);

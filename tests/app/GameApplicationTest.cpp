@@ -8,20 +8,20 @@
 #include "common/SoundManager.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HostBridge.h"
 #include "engine/services/Platform.h"
-#include "levels/Stage.h"
 #include "game/GameScene.h"
 #include "game/GameType.h"
+#include "levels/Stage.h"
 #include "menus/BottomSceneMenu.h"
 #include "menus/GameMenu.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuScene.h"
 #include "support/engine/FakePlatform.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Scene.h"
 
 using engine::Director;
 using engine::backend::Event;

@@ -21,28 +21,24 @@ namespace {
 
 // The game's fixed tables, gathered here until the game's own tables can be linked instead.
 const std::vector<std::string> kSounds = {
-    "mfx/found.mp3",      "mfx/levelcomplete.mp3", "mfx/levelstart.mp3",
-    "mfx/presscard.mp3",  "mfx/pressbutton.mp3",   "mfx/music.mp3",
+    "mfx/found.mp3",     "mfx/levelcomplete.mp3", "mfx/levelstart.mp3",
+    "mfx/presscard.mp3", "mfx/pressbutton.mp3",   "mfx/music.mp3",
 };
-const std::vector<std::string> kResourceImages = {"main_menu_background.png", "sound.png",
-                                                  "pause.png"};
+const std::vector<std::string> kResourceImages = {"main_menu_background.png", "sound.png", "pause.png"};
 const std::string kFont = "font/Bayday.ttf";
 const std::string kStringsFile = "en.lproj/Localizable.strings";
 const std::vector<std::string> kNamedPictures = {
-    "game_background.png", "yes.png",           "no.png",   "fire.png",
-    "main_menu_background.png", "menu_background.png", "close.png",
+    "game_background.png", "yes.png",   "no.png", "fire.png", "main_menu_background.png",
+    "menu_background.png", "close.png",
 };
 const std::vector<std::string> kTiledPictures = {"pause.png", "sound.png"};
 const std::vector<std::string> kResultMarks = {"yes.png", "no.png"};
 const std::vector<std::string> kLevelFiles = {
-    "levels/challenge/level_1.xml",  "levels/challenge/level_2.xml",
-    "levels/challenge/level_3.xml",  "levels/challenge/level_4.xml",
-    "levels/challenge/level_5.xml",  "levels/challenge/level_6.xml",
-    "levels/challenge/level_7.xml",  "levels/challenge/level_8.xml",
-    "levels/challenge/level_9.xml",  "levels/challenge/level_10.xml",
-    "levels/challenge/level_11.xml", "levels/challenge/level_12.xml",
-    "levels/practice/easy.xml",      "levels/practice/normal.xml",
-    "levels/practice/hard.xml",
+    "levels/challenge/level_1.xml",  "levels/challenge/level_2.xml",  "levels/challenge/level_3.xml",
+    "levels/challenge/level_4.xml",  "levels/challenge/level_5.xml",  "levels/challenge/level_6.xml",
+    "levels/challenge/level_7.xml",  "levels/challenge/level_8.xml",  "levels/challenge/level_9.xml",
+    "levels/challenge/level_10.xml", "levels/challenge/level_11.xml", "levels/challenge/level_12.xml",
+    "levels/practice/easy.xml",      "levels/practice/normal.xml",    "levels/practice/hard.xml",
 };
 struct StringKey {
     const char* key;
@@ -61,8 +57,7 @@ const std::vector<StringKey> kStringKeys = {
     {"congratulations", false},  {"game.over", false},
     {"paused", false},
 };
-const std::array<const char*, 7> kLevelAttributes = {"time", "timeup", "cols", "rows",
-                                                     "size", "back", "difficulty"};
+const std::array<const char*, 7> kLevelAttributes = {"time", "timeup", "cols", "rows", "size", "back", "difficulty"};
 
 std::filesystem::path assetPath(const std::string& relative) {
     return std::filesystem::path(CARD_RECALL_ASSETS_DIR) / relative;
@@ -71,13 +66,13 @@ std::filesystem::path assetPath(const std::string& relative) {
 bool isAssetFile(const std::string& relative) {
     std::error_code error;
     const auto path = assetPath(relative);
-    return std::filesystem::is_regular_file(path, error) &&
-           std::filesystem::file_size(path, error) > 0;
+    return std::filesystem::is_regular_file(path, error) && std::filesystem::file_size(path, error) > 0;
 }
 
 std::optional<std::string> readAsset(const std::string& relative) {
     std::ifstream in(assetPath(relative), std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
@@ -85,10 +80,12 @@ std::optional<std::string> readAsset(const std::string& relative) {
 
 // Plain decimal digits only: the loader's atoi would turn "4x" into 4 without a word.
 std::optional<unsigned> decimal(const std::string& text) {
-    if (text.empty() || text.size() > 6) return std::nullopt;
+    if (text.empty() || text.size() > 6)
+        return std::nullopt;
     unsigned value = 0;
     for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
+        if (c < '0' || c > '9')
+            return std::nullopt;
         value = value * 10 + static_cast<unsigned>(c - '0');
     }
     return value;
@@ -98,12 +95,12 @@ std::optional<unsigned> decimal(const std::string& text) {
 std::optional<std::pair<uint32_t, uint32_t>> pngSize(const std::string& relative) {
     const auto data = readAsset(relative);
     static const std::string signature = "\x89PNG\r\n\x1a\n";
-    if (!data || data->size() < 24 || data->compare(0, 8, signature) != 0 ||
-        data->compare(12, 4, "IHDR") != 0)
+    if (!data || data->size() < 24 || data->compare(0, 8, signature) != 0 || data->compare(12, 4, "IHDR") != 0)
         return std::nullopt;
     auto be32 = [&](std::size_t at) {
         uint32_t v = 0;
-        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>((*data)[at + i]);
+        for (std::size_t i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<unsigned char>((*data)[at + i]);
         return v;
     };
     return std::make_pair(be32(16), be32(20));
@@ -122,7 +119,8 @@ StringsFile readStrings(const std::string& text) {
     int number = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string::npos)
+            end = text.size();
         const std::string line = text.substr(start, end - start);
         start = end + 1;
         ++number;
@@ -131,9 +129,9 @@ StringsFile readStrings(const std::string& text) {
             file.problems.push_back(where + "carriage return");
             continue;
         }
-        if (line.empty()) continue;
-        const bool commentMark = line.find("/*") != std::string::npos ||
-                                 line.find("//") != std::string::npos ||
+        if (line.empty())
+            continue;
+        const bool commentMark = line.find("/*") != std::string::npos || line.find("//") != std::string::npos ||
                                  line.find("*/") != std::string::npos;
         if (line.rfind("/*", 0) == 0 && line.size() >= 4 && line.compare(line.size() - 2, 2, "*/") == 0 &&
             line.find('=') == std::string::npos)
@@ -166,7 +164,8 @@ StringsFile readStrings(const std::string& text) {
 std::vector<std::string> conversions(const std::string& format) {
     std::vector<std::string> found;
     for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] != '%') continue;
+        if (format[i] != '%')
+            continue;
         if (i + 1 < format.size() && format[i + 1] == '%') {
             ++i;
             continue;
@@ -200,7 +199,8 @@ struct LevelContents {
 
 void collect(xmlNode* node, LevelContents& out) {
     for (; node; node = node->next) {
-        if (node->type != XML_ELEMENT_NODE) continue;
+        if (node->type != XML_ELEMENT_NODE)
+            continue;
         const std::string name = reinterpret_cast<const char*>(node->name);
         if (name == "level") {
             ++out.levelElements;
@@ -222,7 +222,8 @@ void collect(xmlNode* node, LevelContents& out) {
 std::optional<LevelContents> parseLevel(const std::string& text) {
     xmlDoc* doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), "level.xml", "UTF-8",
                                 XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    if (!doc) return std::nullopt;
+    if (!doc)
+        return std::nullopt;
     LevelContents contents;
     collect(xmlDocGetRootElement(doc), contents);
     xmlFreeDoc(doc);
@@ -243,8 +244,8 @@ TEST_P(LevelFile, IsAPlayableLevel) {
     std::map<std::string, unsigned> number;
     for (const char* attribute : {"time", "timeup", "cols", "rows", "size", "difficulty"}) {
         const auto value = decimal(level->attribute(attribute));
-        EXPECT_TRUE(value) << GetParam() << ": " << attribute << "=\""
-                           << level->attribute(attribute) << "\" is not a plain number";
+        EXPECT_TRUE(value) << GetParam() << ": " << attribute << "=\"" << level->attribute(attribute)
+                           << "\" is not a plain number";
         number[attribute] = value.value_or(0);
     }
     EXPECT_GT(number["cols"], 0u);
@@ -256,7 +257,8 @@ TEST_P(LevelFile, IsAPlayableLevel) {
 
     ASSERT_FALSE(level->faces.empty()) << GetParam() << " has no line face to draw cards from";
     EXPECT_TRUE(isAssetFile(level->attribute("back"))) << "back picture " << level->attribute("back");
-    for (const auto& face : level->faces) EXPECT_TRUE(isAssetFile(face)) << GetParam() << " names " << face;
+    for (const auto& face : level->faces)
+        EXPECT_TRUE(isAssetFile(face)) << GetParam() << " names " << face;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllLevels, LevelFile, testing::ValuesIn(kLevelFiles),
@@ -275,7 +277,8 @@ TEST(AssetFiles, LevelCheckRefusesBrokenFiles) {
     const auto nested = parseLevel("<x><line face=\"a.png\"/><y><line/></y></x>");
     ASSERT_TRUE(nested);
     EXPECT_EQ(nested->faces, (std::vector<std::string>{"a.png", ""}));
-    for (const char* bad : {"", "4x", " 7", "-1", "1.5"}) EXPECT_FALSE(decimal(bad)) << '"' << bad << '"';
+    for (const char* bad : {"", "4x", " 7", "-1", "1.5"})
+        EXPECT_FALSE(decimal(bad)) << '"' << bad << '"';
     EXPECT_EQ(decimal("12"), 12u);
 }
 
@@ -283,7 +286,8 @@ TEST(AssetFiles, StringsFileDefinesEveryKeyOnce) {
     const auto text = readAsset(kStringsFile);
     ASSERT_TRUE(text);
     const auto file = readStrings(*text);
-    for (const auto& problem : file.problems) ADD_FAILURE() << kStringsFile << " " << problem;
+    for (const auto& problem : file.problems)
+        ADD_FAILURE() << kStringsFile << " " << problem;
     for (const auto& [key, format] : kStringKeys) {
         const auto it = file.values.find(key);
         if (it == file.values.end()) {
@@ -308,11 +312,11 @@ TEST(AssetFiles, StringsCheckRefusesLinesTheGameMisreads) {
     const Case cases[] = {
         {"\"a\" = \"b\";", true},
         {"/* a comment */", false},
-        {"\"a\" = \"b\";\r", false},       // the value would keep its quote and semicolon
-        {"\"a\"=\"b\";", false},            // the reader drops the character before "="
+        {"\"a\" = \"b\";\r", false},  // the value would keep its quote and semicolon
+        {"\"a\"=\"b\";", false},      // the reader drops the character before "="
         {"a = b;", false},
-        {"\"a\" = \"b\" ;", false},         // the blank keeps the quote in the value
-        {"\"a\" = \"http://b\";", false},   // the reader skips any line with "//"
+        {"\"a\" = \"b\" ;", false},        // the blank keeps the quote in the value
+        {"\"a\" = \"http://b\";", false},  // the reader skips any line with "//"
         {"\"a\" = \"b\"", false},
     };
     for (const auto& c : cases) {
@@ -331,7 +335,8 @@ TEST(AssetFiles, CardPicturesShareOnePixelSize) {
     std::vector<std::string> cards = kResultMarks;
     for (const auto& levelFile : kLevelFiles) {
         const auto level = parseLevel(readAsset(levelFile).value_or(""));
-        if (!level) continue;  // reported by LevelFile
+        if (!level)
+            continue;  // reported by LevelFile
         cards.push_back(level->attribute("back"));
         cards.insert(cards.end(), level->faces.begin(), level->faces.end());
     }

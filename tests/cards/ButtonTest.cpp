@@ -48,12 +48,12 @@ TEST_P(ButtonHit, EdgesAndCornersAreInside) {
     EXPECT_EQ(target.senders.size(), c.inside ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Points, ButtonHit,
-    testing::Values(HitCase{{30, 40}, true}, HitCase{{10, 30}, true}, HitCase{{50, 30}, true},
-                    HitCase{{10, 50}, true}, HitCase{{50, 50}, true}, HitCase{{10, 40}, true},
-                    HitCase{{50, 40}, true}, HitCase{{30, 50}, true}, HitCase{{9.99f, 40}, false},
-                    HitCase{{50.01f, 40}, false}, HitCase{{30, 29.99f}, false}, HitCase{{30, 50.01f}, false}));
+INSTANTIATE_TEST_SUITE_P(Points, ButtonHit,
+                         testing::Values(HitCase{{30, 40}, true}, HitCase{{10, 30}, true}, HitCase{{50, 30}, true},
+                                         HitCase{{10, 50}, true}, HitCase{{50, 50}, true}, HitCase{{10, 40}, true},
+                                         HitCase{{50, 40}, true}, HitCase{{30, 50}, true}, HitCase{{9.99f, 40}, false},
+                                         HitCase{{50.01f, 40}, false}, HitCase{{30, 29.99f}, false},
+                                         HitCase{{30, 50.01f}, false}));
 
 TEST_F(ButtonTest, StartsActiveWithItsSizeAtTheOriginAnchor) {
     EXPECT_TRUE(button->isActive());

@@ -8,9 +8,9 @@
 #include "cards/GameCard.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/String.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/Sprite.h"
-#include "engine/core/String.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/input/Touch.h"
@@ -205,11 +205,13 @@ TEST_F(GameCardTest, RotateTopOnAFaceUpOrTurningCardDoesNothing) {
     EXPECT_EQ(timesPlayed("mfx/presscard.mp3"), 1);
     advance(0.3, 0.05);
     ASSERT_FALSE(card->isRotating());
-    const std::size_t actions = card->getTopSprite()->numberOfRunningActions() + card->getBackSprite()->numberOfRunningActions();
+    const std::size_t actions =
+        card->getTopSprite()->numberOfRunningActions() + card->getBackSprite()->numberOfRunningActions();
     card->rotateTop();  // face up
     EXPECT_EQ(timesPlayed("mfx/presscard.mp3"), 1);
     EXPECT_FALSE(card->isRotating());
-    EXPECT_EQ(card->getTopSprite()->numberOfRunningActions() + card->getBackSprite()->numberOfRunningActions(), actions);
+    EXPECT_EQ(card->getTopSprite()->numberOfRunningActions() + card->getBackSprite()->numberOfRunningActions(),
+              actions);
     card->release();
 }
 

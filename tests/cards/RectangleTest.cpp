@@ -124,7 +124,8 @@ TEST_P(RectangleAtFactor, VerticesAreInPixelsAndTheBackdropCoversExactlyTheSurfa
     EXPECT_FLOAT_EQ(fill.vertices[0].color.a, 0.5f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Factors, RectangleAtFactor, testing::Values(FactorCase{1.0f}, FactorCase{1.5f}, FactorCase{2.0f}));
+INSTANTIATE_TEST_SUITE_P(Factors, RectangleAtFactor,
+                         testing::Values(FactorCase{1.0f}, FactorCase{1.5f}, FactorCase{2.0f}));
 
 struct PointCase {
     Point point;
@@ -160,16 +161,15 @@ TEST_P(RectangleContainsRect, AnswersWhetherTheyMeetNotWhetherOneHoldsTheOther) 
     EXPECT_EQ(rectangle->containsRect(GetParam().other), GetParam().meets);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, RectangleContainsRect,
-    testing::Values(RectCase{{110, 70, 5, 5}, true, "touches the top-right corner"},
-                    RectCase{{0, 0, 10, 20}, true, "touches the lower-left corner"},
-                    RectCase{{0, 0, 500, 500}, true, "encloses it"},
-                    RectCase{{50, 30, 5, 5}, true, "lies inside"},
-                    RectCase{{110.5f, 70, 5, 5}, false, "just right of it"},
-                    RectCase{{20, 70.5f, 5, 5}, false, "just above it"},
-                    RectCase{{0, 30, 9.5f, 5}, false, "just left of it"},
-                    RectCase{{20, 0, 5, 19.5f}, false, "just below it"}));
+INSTANTIATE_TEST_SUITE_P(Cases, RectangleContainsRect,
+                         testing::Values(RectCase{{110, 70, 5, 5}, true, "touches the top-right corner"},
+                                         RectCase{{0, 0, 10, 20}, true, "touches the lower-left corner"},
+                                         RectCase{{0, 0, 500, 500}, true, "encloses it"},
+                                         RectCase{{50, 30, 5, 5}, true, "lies inside"},
+                                         RectCase{{110.5f, 70, 5, 5}, false, "just right of it"},
+                                         RectCase{{20, 70.5f, 5, 5}, false, "just above it"},
+                                         RectCase{{0, 30, 9.5f, 5}, false, "just left of it"},
+                                         RectCase{{20, 0, 5, 19.5f}, false, "just below it"}));
 
 TEST_F(RectangleTest, OutlineSwitchShowsAOneWideClosedOutlineAtTheNextFrameAndLeavesThePenSet) {
     openSurface(480, 800, 2.0f);
@@ -213,11 +213,10 @@ TEST_P(RectangleChange, ShowsAtTheNextFrame) {
     EXPECT_FALSE(nextFrame().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Setters, RectangleChange,
-    testing::Values(SetterCase{"setColor", [](Rectangle* r) { r->setColor(kHalfBlack); }},
-                    SetterCase{"setIsSolid", [](Rectangle* r) { r->setIsSolid(false); }},
-                    SetterCase{"setRect", [](Rectangle* r) { r->setRect(Rect(5, 5, 40, 40)); }}));
+INSTANTIATE_TEST_SUITE_P(Setters, RectangleChange,
+                         testing::Values(SetterCase{"setColor", [](Rectangle* r) { r->setColor(kHalfBlack); }},
+                                         SetterCase{"setIsSolid", [](Rectangle* r) { r->setIsSolid(false); }},
+                                         SetterCase{"setRect", [](Rectangle* r) { r->setRect(Rect(5, 5, 40, 40)); }}));
 
 // The real SDL platform, offscreen at factor 2: the filled rectangle lands on exactly its pixels.
 TEST(RectanglePixels, FillCoversExactlyItsPixelsAtFactorTwo) {

@@ -7,11 +7,11 @@
 
 #include "cards/SpriteUtility.h"
 #include "engine/core/Array.h"
-#include "engine/services/FileUtils.h"
-#include "engine/scene/Director.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/Texture.h"
+#include "engine/scene/Director.h"
+#include "engine/services/FileUtils.h"
 #include "support/game/GameFixture.h"
 
 using engine::Point;

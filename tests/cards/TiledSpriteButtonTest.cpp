@@ -38,10 +38,14 @@ enum Look { Normal, Selected, Disabled, NoLook };
 
 const char* lookName(int look) {
     switch (look) {
-        case Normal: return "normal";
-        case Selected: return "selected";
-        case Disabled: return "disabled";
-        default: return "none or several";
+        case Normal:
+            return "normal";
+        case Selected:
+            return "selected";
+        case Disabled:
+            return "disabled";
+        default:
+            return "none or several";
     }
 }
 
@@ -83,9 +87,12 @@ protected:
             return NoLook;
         }
         const engine::Node* child = button->getChildren()[0];
-        if (child == button->getNormalImage()) return Normal;
-        if (child == button->getSelectedImage()) return Selected;
-        if (child == button->getDisabledImage()) return Disabled;
+        if (child == button->getNormalImage())
+            return Normal;
+        if (child == button->getSelectedImage())
+            return Selected;
+        if (child == button->getDisabledImage())
+            return Disabled;
         return NoLook;
     }
     static engine::Touch* at(const Point& point) { return engine::Touch::create(0, point); }
@@ -129,14 +136,27 @@ TEST_P(TiledButtonLooks, FollowTheTouchAndTheButtonsState) {
     for (std::size_t i = 0; i < c.steps.size(); ++i) {
         const Step& step = c.steps[i];
         switch (step.what) {
-            case Step::Down: EXPECT_TRUE(button->down(at(inside))) << "a touch that begins on it is claimed"; break;
-            case Step::Leave: EXPECT_TRUE(button->cancel(at(outside))); break;
-            case Step::Up: button->up(at(inside)); break;
-            case Step::UpOutside: button->up(at(outside)); break;
-            case Step::Disable: button->disable(); break;
-            case Step::Activate: button->activate(); break;
+            case Step::Down:
+                EXPECT_TRUE(button->down(at(inside))) << "a touch that begins on it is claimed";
+                break;
+            case Step::Leave:
+                EXPECT_TRUE(button->cancel(at(outside)));
+                break;
+            case Step::Up:
+                button->up(at(inside));
+                break;
+            case Step::UpOutside:
+                button->up(at(outside));
+                break;
+            case Step::Disable:
+                button->disable();
+                break;
+            case Step::Activate:
+                button->activate();
+                break;
         }
-        EXPECT_EQ(lookName(look(button)), std::string(lookName(step.look))) << "after step " << i << ", " << stepName(step.what);
+        EXPECT_EQ(lookName(look(button)), std::string(lookName(step.look)))
+            << "after step " << i << ", " << stepName(step.what);
     }
     EXPECT_EQ(target.calls, c.calls);
     EXPECT_EQ(presses(), c.sounds);
@@ -146,20 +166,43 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, TiledButtonLooks,
     testing::Values(
         LookCase{"a tap shows the pressed look, then the normal one, calls back and sounds",
-                 "three.png", {{Step::Down, Selected}, {Step::Up, Normal}}, 1, 1},
+                 "three.png",
+                 {{Step::Down, Selected}, {Step::Up, Normal}},
+                 1,
+                 1},
         LookCase{"a touch that leaves shows the normal look and ends with nothing",
-                 "three.png", {{Step::Down, Selected}, {Step::Leave, Normal}, {Step::UpOutside, Normal}}, 0, 0},
+                 "three.png",
+                 {{Step::Down, Selected}, {Step::Leave, Normal}, {Step::UpOutside, Normal}},
+                 0,
+                 0},
         LookCase{"disable shows the disabled look, a touch changes nothing, activate brings back the normal one",
                  "three.png",
-                 {{Step::Disable, Disabled}, {Step::Disable, Disabled}, {Step::Down, Disabled}, {Step::Up, Disabled},
-                  {Step::Activate, Normal}, {Step::Activate, Normal}, {Step::Down, Selected}, {Step::Up, Normal}},
-                 1, 1},
-        LookCase{"disabled while pressed shows the disabled look alone", "three.png",
-                 {{Step::Down, Selected}, {Step::Disable, Disabled}, {Step::Up, Disabled}, {Step::Activate, Normal}}, 0, 0},
-        LookCase{"without a disabled picture the normal one stays while disabled", "two.png",
-                 {{Step::Disable, Normal}, {Step::Down, Normal}, {Step::Up, Normal}, {Step::Activate, Normal},
-                  {Step::Down, Selected}, {Step::Disable, Normal}, {Step::Activate, Normal}},
-                 0, 0}));
+                 {{Step::Disable, Disabled},
+                  {Step::Disable, Disabled},
+                  {Step::Down, Disabled},
+                  {Step::Up, Disabled},
+                  {Step::Activate, Normal},
+                  {Step::Activate, Normal},
+                  {Step::Down, Selected},
+                  {Step::Up, Normal}},
+                 1,
+                 1},
+        LookCase{"disabled while pressed shows the disabled look alone",
+                 "three.png",
+                 {{Step::Down, Selected}, {Step::Disable, Disabled}, {Step::Up, Disabled}, {Step::Activate, Normal}},
+                 0,
+                 0},
+        LookCase{"without a disabled picture the normal one stays while disabled",
+                 "two.png",
+                 {{Step::Disable, Normal},
+                  {Step::Down, Normal},
+                  {Step::Up, Normal},
+                  {Step::Activate, Normal},
+                  {Step::Down, Selected},
+                  {Step::Disable, Normal},
+                  {Step::Activate, Normal}},
+                 0,
+                 0}));
 
 TEST_F(TiledSpriteButtonTest, TheCallbackComesFirstAndThePressSoundAfterIt) {
     TiledSpriteButton* button = make("three.png");
@@ -188,7 +231,8 @@ TEST_F(TiledSpriteButtonTest, ACallbackThatDisablesTheButtonLeavesItsDisabledLoo
         button->down(at(inside));
         button->up(at(inside));
         EXPECT_FALSE(button->isActive()) << file;
-        EXPECT_EQ(lookName(look(button)), std::string(lookName(std::string(file) == "two.png" ? Normal : Disabled))) << file;
+        EXPECT_EQ(lookName(look(button)), std::string(lookName(std::string(file) == "two.png" ? Normal : Disabled)))
+            << file;
         EXPECT_EQ(presses(), 0) << file;
     }
     EXPECT_EQ(target.calls, 2);
@@ -237,7 +281,8 @@ TEST_F(TiledSpriteButtonTest, TheButtonReleasesItsPicturesWhenItGoes) {
 
 // The two-look sprite: a sheet frame of two tiles, named by a catalogue entry.
 TEST_F(TiledSpriteButtonTest, DualSpriteShowsTileZeroWhileActiveAndTileOneWhileNot) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("card-recall-dual-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("card-recall-dual-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "sheet.plist") << R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>

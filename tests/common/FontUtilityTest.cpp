@@ -23,9 +23,9 @@ struct FormatCase {
 const FormatCase kFormatCases[] = {
     {"Level %s", "3", "Level 3"},
     {"%s points", "3", "3 points"},
-    {"%s %s", "7", "7 %s"},              // a second placeholder has no value: shown as it is
-    {"%d left %s", "7", "%d left 7"},    // an integer conversion would read a missing argument
-    {"%n%s", "7", "%n7"},                // a write through a missing argument
+    {"%s %s", "7", "7 %s"},            // a second placeholder has no value: shown as it is
+    {"%d left %s", "7", "%d left 7"},  // an integer conversion would read a missing argument
+    {"%n%s", "7", "%n7"},              // a write through a missing argument
     {"100%% of %s", "7", "100% of 7"},
     {"%%s %s", "7", "%s 7"},
     {"%5s|%-3s|%.1s", "7", "%5s|%-3s|%.1s"},

@@ -5,10 +5,10 @@
 #include "common/GlobalUtility.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
-#include "engine/scene/Director.h"
-#include "engine/services/HostBridge.h"
-#include "engine/scene/RenderView.h"
 #include "engine/core/String.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/RenderView.h"
+#include "engine/services/HostBridge.h"
 
 using engine::Size;
 
@@ -54,7 +54,8 @@ TEST_P(ScreenMetrics, StoresPortraitAndScalesToA320PointReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScreenMetrics,
-                         ::testing::Values(WindowCase{800, 480, {480, 800}, 1.5f}, WindowCase{480, 800, {480, 800}, 1.5f},
+                         ::testing::Values(WindowCase{800, 480, {480, 800}, 1.5f},
+                                           WindowCase{480, 800, {480, 800}, 1.5f},
                                            WindowCase{600, 600, {600, 600}, 1.875f},
                                            WindowCase{320, 480, {320, 480}, 1.0f}));
 

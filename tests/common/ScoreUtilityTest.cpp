@@ -88,7 +88,8 @@ TEST(ScoreUtilityTest, TheLeaderboardIsAvailableWhenTheHostSaysSo) {
         HostBridge::HostValue answer;
         bool available;
     };
-    for (const Case& c : {Case{true, true}, Case{false, false}, Case{std::int32_t{2}, true}, Case{std::int32_t{0}, false}}) {
+    for (const Case& c :
+         {Case{true, true}, Case{false, false}, Case{std::int32_t{2}, true}, Case{std::int32_t{0}, false}}) {
         LeaderboardHost host(c.answer);
         EXPECT_EQ(ScoreUtility::isLeaderboardAvailable(), c.available) << "answer index " << c.answer.index();
         ScoreUtility::showLeaderboard();

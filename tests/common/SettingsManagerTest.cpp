@@ -2,9 +2,9 @@
 
 #include "common/SettingsManager.h"
 #include "engine/core/String.h"
+#include "engine/services/Platform.h"
 #include "engine/services/UserDefault.h"
 #include "support/engine/FakePlatform.h"
-#include "engine/services/Platform.h"
 
 namespace {
 

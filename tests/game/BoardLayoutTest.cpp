@@ -82,19 +82,19 @@ TEST_P(GridArithmetic, GapSideStartAndWholePointStep) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screen480x800, GridArithmetic,
-    testing::Values(
-        // The height limits: three rows and four gaps fill the 592-point band.
-        GridCase{"2x3, height-limited", 2, 3, 148.0f, 19, 172.0f, 58.5f, 167.0f, 191.0f},
-        GridCase{"4x4, width-limited", 4, 4, 148.0f, 12, 105.0f, 12.0f, 216.0f, 117.0f},
-        // whole(480 / 3) = whole(640 / 4) = 160: a tie goes to the rows.
-        GridCase{"3x4, a tie", 3, 4, 100.0f, 16, 140.0f, 14.0f, 116.0f, 156.0f},
-        // Three columns and four gaps fill the width, x0 is the gap; 138.67 + 16 steps by 154.
-        GridCase{"3x4, width-limited, the step rounded down", 3, 4, 50.0f, 16, 416.0f / 3.0f, 16.0f, 93.66666f, 154.0f},
-        // Many rows: the grid starts one gap above the band's lower edge.
-        GridCase{"2x8, many rows", 2, 8, 148.0f, 7, 66.125f, 170.375f, 155.0f, 73.0f}),
-    [](const testing::TestParamInfo<GridCase>& p) { return std::to_string(p.index); });
+INSTANTIATE_TEST_SUITE_P(Screen480x800, GridArithmetic,
+                         testing::Values(
+                             // The height limits: three rows and four gaps fill the 592-point band.
+                             GridCase{"2x3, height-limited", 2, 3, 148.0f, 19, 172.0f, 58.5f, 167.0f, 191.0f},
+                             GridCase{"4x4, width-limited", 4, 4, 148.0f, 12, 105.0f, 12.0f, 216.0f, 117.0f},
+                             // whole(480 / 3) = whole(640 / 4) = 160: a tie goes to the rows.
+                             GridCase{"3x4, a tie", 3, 4, 100.0f, 16, 140.0f, 14.0f, 116.0f, 156.0f},
+                             // Three columns and four gaps fill the width, x0 is the gap; 138.67 + 16 steps by 154.
+                             GridCase{"3x4, width-limited, the step rounded down", 3, 4, 50.0f, 16, 416.0f / 3.0f,
+                                      16.0f, 93.66666f, 154.0f},
+                             // Many rows: the grid starts one gap above the band's lower edge.
+                             GridCase{"2x8, many rows", 2, 8, 148.0f, 7, 66.125f, 170.375f, 155.0f, 73.0f}),
+                         [](const testing::TestParamInfo<GridCase>& p) { return std::to_string(p.index); });
 
 TEST_F(BoardLayoutTest, ACardArrayShorterThanTheGridLeavesTheTopPlacesOfTheLastColumnEmpty) {
     Level* level = bareLevel(3, 4);
@@ -113,7 +113,8 @@ TEST_F(BoardLayoutTest, ACardArrayShorterThanTheGridLeavesTheTopPlacesOfTheLastC
 
     GameScene::initScene(level, 60.0f, 0.0f, 148.0f);
     // Cells of 130.5 points, 14 apart: steps of 144.
-    EXPECT_EQ(card(level, 9)->getPosition(), Point(card(level, 8)->getPosition().x, card(level, 8)->getPosition().y + 144.0f))
+    EXPECT_EQ(card(level, 9)->getPosition(),
+              Point(card(level, 8)->getPosition().x, card(level, 8)->getPosition().y + 144.0f))
         << "the tenth card sits in its own place, column 2, row 1";
     for (GameCard* unplaced : {eleventh, twelfth, second}) {
         EXPECT_EQ(unplaced->getPosition(), Point(0, 0));
@@ -140,8 +141,8 @@ class EmptyBoard : public BoardLayoutTest, public testing::WithParamInterface<Em
 TEST_P(EmptyBoard, LaysOutNothingWithoutAFault) {
     const EmptyCase& c = GetParam();
     useLevelFiles({{"challenge/level_1.xml",
-                    levelFile(20, 3, c.cols, c.rows, 3, c.faces ? std::vector<std::string>{"faces/apple.png"}
-                                                                : std::vector<std::string>{})}});
+                    levelFile(20, 3, c.cols, c.rows, 3,
+                              c.faces ? std::vector<std::string>{"faces/apple.png"} : std::vector<std::string>{})}});
     GameScene* scene = playGameScene();
     ASSERT_NE(scene->getLevel(), nullptr);
     EXPECT_EQ(scene->getLevel()->getCards()->count(), 0u);
@@ -156,7 +157,8 @@ TEST_P(EmptyBoard, LaysOutNothingWithoutAFault) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, EmptyBoard,
                          testing::Values(EmptyCase{"no columns", 0, 4, true}, EmptyCase{"no rows", 3, 0, true},
-                                         EmptyCase{"neither", 0, 0, true}, EmptyCase{"cells without faces", 3, 4, false}),
+                                         EmptyCase{"neither", 0, 0, true},
+                                         EmptyCase{"cells without faces", 3, 4, false}),
                          [](const testing::TestParamInfo<EmptyCase>& p) { return std::to_string(p.index); });
 
 TEST_F(BoardLayoutTest, InitScaleByColsSizesAGridBandWithoutPlacingAnything) {

@@ -3,21 +3,21 @@
 #include <ostream>
 
 #include "cards/Button.h"
+#include "cards/GameCard.h"
+#include "cards/TiledSpriteButton.h"
+#include "engine/actions/DelayTime.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/scene/Director.h"
+#include "engine/graphics/Label.h"
+#include "engine/graphics/Sprite.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
 #include "game/GameScene.h"
 #include "game/GameType.h"
 #include "game/PairResult.h"
 #include "game/ResultListener.h"
-#include "cards/GameCard.h"
-#include "cards/TiledSpriteButton.h"
-#include "engine/graphics/Label.h"
-#include "engine/graphics/Sprite.h"
-#include "engine/scene/Scene.h"
 #include "levels/Level.h"
 #include "menus/GameMenu.h"
 #include "menus/MenuContainer.h"
@@ -301,7 +301,7 @@ TEST_F(GameSceneTest, ATouchLostUnderADialogStartsNothingAndTheNextTouchIsTheFir
     touchDownAt(empty);
     ASSERT_EQ(scene->getGameStatus(), StatusStarting);
     MenuManager::showMenu(MenuManager::kPauseMenu);  // as when the application goes to the background
-    touchUpAt(empty);  // the scene has left the dispatcher: this end never reaches it
+    touchUpAt(empty);                                // the scene has left the dispatcher: this end never reaches it
     MenuManager::hideMenu();
     EXPECT_EQ(scene->getGameStatus(), StatusPreview) << "no touch that could start play is down";
     tapAt(Point(450, 770));  // the pause button
@@ -319,7 +319,7 @@ TEST_F(GameSceneTest, ThePauseButtonHeldWhenADialogComesLooksAtRestAgain) {
     touchDownAt(Point(450, 770));
     ASSERT_EQ(pause->getSelectedImage()->getParent(), pause) << "pressed";
     MenuManager::showMenu(MenuManager::kGameOverMenu);  // as when the clock runs out under the finger
-    touchUpAt(Point(450, 770));                          // never reaches the scene
+    touchUpAt(Point(450, 770));                         // never reaches the scene
     EXPECT_EQ(pause->getNormalImage()->getParent(), pause) << "the lost touch no longer holds it down";
     EXPECT_EQ(pause->getSelectedImage()->getParent(), nullptr);
     EXPECT_EQ(scene->currentArea(), nullptr);

@@ -37,15 +37,17 @@ protected:
     // Challenge level 1 (and any other files given) of one face, so every tap is right, or of
     // two, so that a wrong one can be found.
     GameScene* playChallenge(unsigned time, unsigned timeUp, unsigned difficulty, bool twoFaces = false) {
-        useLevelFiles({{"challenge/level_1.xml",
-                        levelFile(time, timeUp, 2, 2, difficulty, twoFaces ? std::vector<std::string>{kApple, kMoon}
-                                                                           : std::vector<std::string>{kApple})}});
+        useLevelFiles({{"challenge/level_1.xml", levelFile(time, timeUp, 2, 2, difficulty,
+                                                           twoFaces ? std::vector<std::string>{kApple, kMoon}
+                                                                    : std::vector<std::string>{kApple})}});
         return playGameScene();
     }
     std::string clock(GameScene* scene) { return scene->getTimeLabel()->getString(); }
     void tap(GameCard* card) { tapAt(centreOf(card)); }
     void tapRight(GameScene* scene, std::size_t k) { tap(gridCardWithFace(scene, taskCard(scene, k)->getTop())); }
-    void tapWrong(GameScene* scene, std::size_t k = 0) { tap(gridCardWithFace(scene, taskCard(scene, k)->getTop(), false)); }
+    void tapWrong(GameScene* scene, std::size_t k = 0) {
+        tap(gridCardWithFace(scene, taskCard(scene, k)->getTop(), false));
+    }
     // The dialog's own steps for its entries: the scene's operation, then the dialog goes.
     void choose(GameScene* scene, void (GameScene::*entry)()) {
         (scene->*entry)();
@@ -114,7 +116,7 @@ TEST_F(LevelFlowTest, ABonusShowsAtOnceAndTheNextTickComesAFullSecondAfterTheTap
 TEST_F(LevelFlowTest, TheClockShowsMinutesModuloAnHour) {
     GameScene* scene = playChallenge(20, 3, 2);
     const std::pair<std::uint32_t, const char*> cases[] = {
-        {0, "Time 0 : 00"}, {65, "Time 1 : 05"}, {600, "Time 10 : 00"}, {3599, "Time 59 : 59"},
+        {0, "Time 0 : 00"},    {65, "Time 1 : 05"},   {600, "Time 10 : 00"},        {3599, "Time 59 : 59"},
         {3600, "Time 0 : 00"}, {3725, "Time 2 : 05"}, {4294967295u, "Time 28 : 15"}};
     for (const auto& [seconds, text] : cases) {
         scene->timeFormatted(seconds);

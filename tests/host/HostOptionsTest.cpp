@@ -31,9 +31,10 @@ bool parse(std::initializer_list<const char*> args, HostOptions& options) {
 
 TEST(HostOptionsTest, EveryOptionTakesItsValueInEitherSpelling) {
     HostOptions options;
-    ASSERT_TRUE(parse({"--size", "720x1280", "--fullscreen", "--banner-height", "50", "--assets", CARD_RECALL_ASSETS_DIR,
-                       "--screenshot", "shot.png", "--frames", "30", "--more-games-url", "https://example.org/games"},
-                      options));
+    ASSERT_TRUE(
+        parse({"--size", "720x1280", "--fullscreen", "--banner-height", "50", "--assets", CARD_RECALL_ASSETS_DIR,
+               "--screenshot", "shot.png", "--frames", "30", "--more-games-url", "https://example.org/games"},
+              options));
     EXPECT_EQ(options.width, 720);
     EXPECT_EQ(options.height, 1280);
     EXPECT_TRUE(options.fullscreen);

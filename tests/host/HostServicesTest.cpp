@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Identity.h"
 #include "engine/graphics/Label.h"
@@ -27,7 +28,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/services/HostBridge.h"
 #include "engine/services/Platform.h"
-#include "engine/backend/sdl/SdlTesting.h"
 #include "support/sdl/OffscreenPlatform.h"
 
 namespace {
@@ -203,9 +203,9 @@ TEST_F(HostServicesTest, EmptyLeaderboardSaysSo) {
     callVoid(kScore, "showLeaderboard");
     frame();
     const auto lines = services->overlay()->linesShown();
-    EXPECT_EQ(lines, (std::vector<std::string>{"High scores", "No scores yet",
-                                               "Win a challenge level to get on the board",
-                                               "Click or press Esc to close"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"High scores", "No scores yet", "Win a challenge level to get on the board",
+                                        "Click or press Esc to close"}));
     EXPECT_EQ(services->overlay()->markedRow(), "");
     keepPicture("leaderboard-empty.png");
 }
@@ -217,7 +217,8 @@ TEST_F(HostServicesTest, EscapeClickBackKeyOrEnterPutsItAwayAndNothingReachesThe
         {"Escape", [] { sdl::pushKeyDown(sdl::Key::Escape); }},
         {"back key", [] { sdl::pushKeyDown(sdl::Key::AndroidBack); }},
         {"Enter", [] { sdl::pushKeyDown(sdl::Key::Return); }},
-        {"click", [] {
+        {"click",
+         [] {
              sdl::pushMouseButton(sdl::MouseButton::Left, true, 240, 400);
              sdl::pushMouseButton(sdl::MouseButton::Left, false, 240, 400);
          }},

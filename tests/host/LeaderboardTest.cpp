@@ -84,8 +84,9 @@ TEST_F(LeaderboardTest, ParserRefusesWhatItCouldNotHaveWritten) {
         {"extra field", head + "1 100 1 1\nend\n"},
         {"total out of range", head + "1 99999999999 1\nend\n"},
         {"carriage return", head + "1 100 1\r\nend\n"},
-        {"eleven entries", "card-recall-leaderboard 1\nlast 11\n11 11 0\n10 10 0\n9 9 0\n8 8 0\n7 7 0\n6 6 0\n5 5 0\n"
-                           "4 4 0\n3 3 0\n2 2 0\n1 1 0\nend\n"},
+        {"eleven entries",
+         "card-recall-leaderboard 1\nlast 11\n11 11 0\n10 10 0\n9 9 0\n8 8 0\n7 7 0\n6 6 0\n5 5 0\n"
+         "4 4 0\n3 3 0\n2 2 0\n1 1 0\nend\n"},
     };
     for (const auto& [name, bytes] : damaged) {
         EXPECT_FALSE(Leaderboard::parseLeaderboard(bytes)) << name;

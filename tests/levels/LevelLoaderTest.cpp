@@ -10,8 +10,8 @@
 
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
-#include "engine/services/FileUtils.h"
 #include "engine/core/String.h"
+#include "engine/services/FileUtils.h"
 #include "levels/Level.h"
 #include "levels/LevelLoader.h"
 #include "levels/Stage.h"
@@ -101,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(Conversions, LevelLoaderNumbers,
                                          NumberCase{"99999999999999999999999", 4294967295u}));
 
 TEST_F(LevelLoaderTest, MissingAttributesAreZeroOrEmpty) {
-    Level* level = load(R"(<level time="9" cols="2" rows="2"><line/><line face=""/><line face="x.png" other="1"/></level>)");
+    Level* level =
+        load(R"(<level time="9" cols="2" rows="2"><line/><line face=""/><line face="x.png" other="1"/></level>)");
     EXPECT_EQ(level->getTime(), 9u);
     EXPECT_EQ(level->getTimeUp(), 0u);
     EXPECT_EQ(level->getBack(), "");

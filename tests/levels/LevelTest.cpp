@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "common/GlobalUtility.h"
 #include "cards/GameCard.h"
+#include "common/GlobalUtility.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/String.h"
@@ -96,7 +96,8 @@ TEST_F(LevelTest, TwoFacesAlternateStrictlyAsTheCardsAreCreated) {
 TEST_F(LevelTest, ThreeFacesNeverRepeatBetweenConsecutiveCards) {
     for (int run = 0; run < 20; ++run) {
         Level* level = levelWith(5, 6, 4, {"a.png", "b.png", "c.png"});
-        const std::vector<std::string> created = facesInCreationOrder(level, nullptr, 1000u + static_cast<unsigned>(run));
+        const std::vector<std::string> created =
+            facesInCreationOrder(level, nullptr, 1000u + static_cast<unsigned>(run));
         ASSERT_EQ(created.size(), 30u);
         for (std::size_t i = 1; i < created.size(); ++i) {
             ASSERT_NE(created[i], created[i - 1]) << "cards " << i - 1 << " and " << i;
@@ -149,17 +150,17 @@ TEST_P(LevelGrid, BuildsOneCardPerCellWithinTheBoundAndClampsTheTaskRow) {
     level->reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grids, LevelGrid,
-    testing::Values(GridCase{4, 5, 30, 3, 20, 20, 4, 5},  // more task cards than cells
-                    GridCase{3, 3, 5, 3, 9, 5, 3, 3},     // fits: kept
-                    GridCase{0, 5, 3, 3, 0, 0, 0, 5},     // no cells
-                    GridCase{4, 5, 6, 0, 0, 0, 4, 5},     // cells but no faces: an empty board
-                    GridCase{32, 32, 8, 2, 1024, 8, 32, 32},  // the largest grid allowed
-                    GridCase{1025, 1, 8, 2, 0, 0, 0, 0},      // one cell too many
-                    GridCase{4294967295u, 1, 8, 2, 0, 0, 0, 0},            // cols="-1"
-                    GridCase{65536, 65536, 8, 2, 0, 0, 0, 0},              // wraps to 0 in 32 bits
-                    GridCase{4294967295u, 4294967295u, 4294967295u, 2, 0, 0, 0, 0}));  // wraps to 1
+INSTANTIATE_TEST_SUITE_P(Grids, LevelGrid,
+                         testing::Values(GridCase{4, 5, 30, 3, 20, 20, 4, 5},      // more task cards than cells
+                                         GridCase{3, 3, 5, 3, 9, 5, 3, 3},         // fits: kept
+                                         GridCase{0, 5, 3, 3, 0, 0, 0, 5},         // no cells
+                                         GridCase{4, 5, 6, 0, 0, 0, 4, 5},         // cells but no faces: an empty board
+                                         GridCase{32, 32, 8, 2, 1024, 8, 32, 32},  // the largest grid allowed
+                                         GridCase{1025, 1, 8, 2, 0, 0, 0, 0},      // one cell too many
+                                         GridCase{4294967295u, 1, 8, 2, 0, 0, 0, 0},  // cols="-1"
+                                         GridCase{65536, 65536, 8, 2, 0, 0, 0, 0},    // wraps to 0 in 32 bits
+                                         GridCase{4294967295u, 4294967295u, 4294967295u, 2, 0, 0, 0,
+                                                  0}));  // wraps to 1
 
 TEST_F(LevelTest, ResetResetsEveryCardOnceAndReleasesBothArrays) {
     GameScene* scene = runGameScene();

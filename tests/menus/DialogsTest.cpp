@@ -101,7 +101,8 @@ TEST_F(DialogsTest, TheChoosersColumnSitsOneSpacingHigherAndItsCloseButtonOnTheP
     const engine::Rect button = worldRect(close->getChildren().front());
     EXPECT_NEAR(button.size.width, 45.0f, 0.01f) << "30 design units";
     EXPECT_NEAR(button.size.height, 45.0f, 0.01f);
-    EXPECT_NEAR(button.origin.x + button.size.width * 0.5f, back->getPosition().x + back->getContentSize().width, 0.01f);
+    EXPECT_NEAR(button.origin.x + button.size.width * 0.5f, back->getPosition().x + back->getContentSize().width,
+                0.01f);
     EXPECT_NEAR(button.origin.y + button.size.height * 0.5f, back->getPosition().y + back->getContentSize().height,
                 0.01f);
 }

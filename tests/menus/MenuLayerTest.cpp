@@ -74,7 +74,8 @@ protected:
             plist << "<key>" << frame << "</key><dict><key>frame</key><string>{{0," << 40 * row++
                   << "},{120,40}}</string></dict>";
         }
-        plist << "</dict><key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict></dict></plist>";
+        plist << "</dict><key>metadata</key><dict><key>textureFileName</key><string>sheet.png</string></dict></dict></"
+                 "plist>";
         plist.close();
         platform.setTextureSize("sheet.png", 120, 160);
         engine::FileUtils::getInstance()->setAssetsRoot(folder.string());
@@ -127,9 +128,9 @@ TEST_F(MenuLayerTest, TextFormMakesOneColouredLocalizedEntryPerRecordInOrder) {
 
     static const char kTranslated[] = "Already shown text";
     SceneItem* continueEntry = SceneItem::create(0, "continue", menu_selector(Target::first));
-    engine::Menu* menu = MenuLayer::initMenu(
-        entries({continueEntry, SceneItem::create(5, kTranslated, menu_selector(Target::second))}), 30, kNormal,
-        kPressed, &target);
+    engine::Menu* menu =
+        MenuLayer::initMenu(entries({continueEntry, SceneItem::create(5, kTranslated, menu_selector(Target::second))}),
+                            30, kNormal, kPressed, &target);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->getParent(), nullptr);
     EXPECT_EQ(menu->getPosition(), Point(240, 400)) << "a new menu sits at the window centre";
@@ -160,7 +161,8 @@ TEST_F(MenuLayerTest, AnEntryPressedTwiceReturnsToItsNormalColour) {
     scene->addChild(menu);
     engine::Director::getInstance()->runWithScene(scene);
     auto* item = static_cast<MenuItemLabel*>(child(menu, 0));
-    const Point centre = item->convertToWorldSpace(Point(item->getContentSize().width / 2, item->getContentSize().height / 2));
+    const Point centre =
+        item->convertToWorldSpace(Point(item->getContentSize().width / 2, item->getContentSize().height / 2));
     const Point away(10, 10);
 
     for (int press = 1; press <= 2; ++press) {
@@ -186,11 +188,11 @@ TEST_F(MenuLayerTest, SheetFormsShowFramesAndTilesSizedForTheScreen) {
     writeSheet({"play.png", "play_down.png", "three.png", "two.png"});
     static const char kSheet[] = "sheet.plist";
 
-    engine::Menu* pictures = MenuLayer::initMenu(
-        kSheet,
-        entries({MenuItem::create(4, "play.png", "play_down.png", menu_selector(Target::first)),
-                 SceneItem::create(6, "play.png", menu_selector(Target::second))}),
-        Size(80, 20), &target);
+    engine::Menu* pictures =
+        MenuLayer::initMenu(kSheet,
+                            entries({MenuItem::create(4, "play.png", "play_down.png", menu_selector(Target::first)),
+                                     SceneItem::create(6, "play.png", menu_selector(Target::second))}),
+                            Size(80, 20), &target);
     ASSERT_NE(pictures, nullptr);
     ASSERT_EQ(pictures->getChildrenCount(), 2u);
     auto* withSelected = static_cast<engine::MenuItemSprite*>(child(pictures, 0));
@@ -201,11 +203,10 @@ TEST_F(MenuLayerTest, SheetFormsShowFramesAndTilesSizedForTheScreen) {
     EXPECT_EQ(static_cast<engine::MenuItemSprite*>(child(pictures, 1))->getSelectedImage(), nullptr)
         << "a plain record has no selected picture";
 
-    engine::Menu* tiled = MenuLayer::initMenu(
-        kSheet,
-        entries({SceneItem::create(0, "three.png", menu_selector(Target::first)),
-                 SceneItem::create(1, "two.png", menu_selector(Target::second))}),
-        3, 1, Size(40, 40), &target);
+    engine::Menu* tiled = MenuLayer::initMenu(kSheet,
+                                              entries({SceneItem::create(0, "three.png", menu_selector(Target::first)),
+                                                       SceneItem::create(1, "two.png", menu_selector(Target::second))}),
+                                              3, 1, Size(40, 40), &target);
     ASSERT_NE(tiled, nullptr);
     auto* three = static_cast<engine::MenuItemSprite*>(child(tiled, 0));
     ASSERT_NE(three->getDisabledImage(), nullptr);
@@ -220,18 +221,19 @@ TEST_F(MenuLayerTest, SheetFormsShowFramesAndTilesSizedForTheScreen) {
 TEST_F(MenuLayerTest, TileFactoriesUseTheFirstTilesAndSizeThemInDesignUnits) {
     engine::Array* two = engine::Array::create();
     for (float x : {0.0f, 40.0f}) {
-        two->addObject(engine::Sprite::createWithTexture(engine::Sprite::create("close.png")->getTexture(), Rect(x, 0, 40, 40)));
+        two->addObject(
+            engine::Sprite::createWithTexture(engine::Sprite::create("close.png")->getTexture(), Rect(x, 0, 40, 40)));
     }
-    engine::MenuItemSprite* item = TiledMenuItem<engine::MenuItemSprite>::create(two, Size(20, 20), &target,
-                                                                                 menu_selector(Target::first));
+    engine::MenuItemSprite* item =
+        TiledMenuItem<engine::MenuItemSprite>::create(two, Size(20, 20), &target, menu_selector(Target::first));
     EXPECT_EQ(item->getNormalImage(), two->objectAtIndex(0));
     EXPECT_EQ(item->getSelectedImage(), two->objectAtIndex(1));
     EXPECT_EQ(item->getDisabledImage(), nullptr) << "two tiles give no disabled picture";
     EXPECT_EQ(item->getContentSize(), Size(30, 30));
     EXPECT_EQ(item->getNormalImage()->getAnchorPoint(), Point(0, 0));
 
-    engine::MenuItemImage* image = TiledMenuItem<engine::MenuItemImage>::create(
-        "close.png", nullptr, Size(20, 10), &target, menu_selector(Target::second));
+    engine::MenuItemImage* image = TiledMenuItem<engine::MenuItemImage>::create("close.png", nullptr, Size(20, 10),
+                                                                                &target, menu_selector(Target::second));
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->getSelectedImage(), nullptr);
     EXPECT_EQ(image->getDisabledImage(), nullptr);
@@ -259,8 +261,8 @@ TEST_F(MenuLayerTest, ToggleShowsTheLeftHalfFirstAndTheRightHalfAfterAChoice) {
     EXPECT_EQ(toggle->getSelectedIndex(), 1u);
     EXPECT_EQ(target.calls, (std::vector<std::pair<int, engine::Ref*>>{{0, toggle}}));
 
-    MenuItemToggle* made = MenuItemToggle::createWithTarget(nullptr, nullptr, engine::MenuItem::create(nullptr, nullptr),
-                                                            engine::MenuItem::create(nullptr, nullptr));
+    MenuItemToggle* made = MenuItemToggle::createWithTarget(
+        nullptr, nullptr, engine::MenuItem::create(nullptr, nullptr), engine::MenuItem::create(nullptr, nullptr));
     EXPECT_EQ(made->getSubItems()->count(), 2u);
     EXPECT_EQ(made->getSelectedIndex(), 0u);
 }

@@ -80,8 +80,12 @@ protected:
         const fs::path target = copy / GetParam().file;
         const std::uintmax_t size = fs::file_size(target);
         switch (GetParam().damage) {
-            case Damage::Missing: fs::remove(target); break;
-            case Damage::Truncated: fs::resize_file(target, size / 2); break;
+            case Damage::Missing:
+                fs::remove(target);
+                break;
+            case Damage::Truncated:
+                fs::resize_file(target, size / 2);
+                break;
             case Damage::RandomBytes: {
                 std::mt19937 random(static_cast<std::uint32_t>(std::hash<std::string>{}(GetParam().file)));
                 std::string bytes(static_cast<std::size_t>(size), '\0');

@@ -4,6 +4,7 @@
 
 #include "ScenarioFixture.h"
 #include "common/ScoreUtility.h"
+#include "engine/graphics/Label.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
 #include "game/GameScene.h"
@@ -13,7 +14,6 @@
 #include "menus/MenuManager.h"
 #include "menus/MenuScene.h"
 #include "menus/NextLevelMenu.h"
-#include "engine/graphics/Label.h"
 
 namespace {
 using Ids = std::vector<std::uint32_t>;

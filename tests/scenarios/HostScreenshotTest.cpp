@@ -21,8 +21,8 @@ TEST(HostScreenshot, ThirtyFramesShowTheMainMenu) {
     }
     const std::filesystem::path shot =
         std::filesystem::temp_directory_path() / ("card-recall-first-screen-" + std::to_string(::getpid()) + ".png");
-    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + binary.string() +
-                                "' --screenshot '" + shot.string() + "' --frames 30 --size 480x800";
+    const std::string command = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + binary.string() + "' --screenshot '" +
+                                shot.string() + "' --frames 30 --size 480x800";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     // Drawn back at its own size on an offscreen surface, to read its pixels.

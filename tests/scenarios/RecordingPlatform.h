@@ -43,8 +43,7 @@ public:
         mInner->drawTexture(texture, src, dst, tint, blend, flipX, flipY);
     }
     void drawTriangles(const engine::backend::Texture* texture, const engine::backend::Vertex* vertices,
-                       int vertexCount, const int* indices, int indexCount,
-                       engine::backend::BlendMode blend) override {
+                       int vertexCount, const int* indices, int indexCount, engine::backend::BlendMode blend) override {
         mInner->drawTriangles(texture, vertices, vertexCount, indices, indexCount, blend);
     }
     void drawLines(const engine::backend::Vertex* points, int count, bool closed, float width) override {

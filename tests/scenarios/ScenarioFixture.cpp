@@ -32,7 +32,8 @@ using engine::HostBridge;
 void FakeHost::install() {
     const char* ads = "com/tallowbay/utils/AdsUtility";
     const char* score = ScoreUtility::kHostClass;
-    HostBridge::registerStaticMethod(ads, "getAdsHeight", "()F", [this] { return HostBridge::HostValue(bannerHeight); });
+    HostBridge::registerStaticMethod(ads, "getAdsHeight", "()F",
+                                     [this] { return HostBridge::HostValue(bannerHeight); });
     HostBridge::registerStaticMethod(score, "submitScore", "()V", [this, score] {
         if (auto total = HostBridge::callNativeIntMethod(score, "getScore", "()I")) {
             submitted.push_back(*total);
@@ -180,8 +181,7 @@ GameMenu* ScenarioFixture::mainMenu() const { return dynamic_cast<GameMenu*>(run
 MenuScene* ScenarioFixture::shownMenu() const {
     engine::Node* layer = runningLayer();
     engine::Node* overlay = layer != nullptr ? layer->getChildByTag(MenuManager::kOverlayTag) : nullptr;
-    return overlay != nullptr ? dynamic_cast<MenuScene*>(overlay->getChildByTag(MenuManager::kShownMenuTag))
-                              : nullptr;
+    return overlay != nullptr ? dynamic_cast<MenuScene*>(overlay->getChildByTag(MenuManager::kShownMenuTag)) : nullptr;
 }
 
 std::vector<std::uint32_t> ScenarioFixture::menuStack() const { return MenuContainer::all(); }

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameApplication.h"
 #include "RecordingPlatform.h"
+#include "app/GameApplication.h"
 #include "engine/core/Types.h"
 
 namespace engine {

@@ -175,10 +175,18 @@ TEST_F(Soak, LevelAfterLevelLeavesNoObjectBehind) {
 
     for (int round = 0; !done(); ++round) {
         switch (round % 4) {
-            case 0: winsThenAWrongTap(); break;
-            case 1: timeOutThenReplay(); break;
-            case 2: pauseAndBackground(); break;
-            default: practice(); break;
+            case 0:
+                winsThenAWrongTap();
+                break;
+            case 1:
+                timeOutThenReplay();
+                break;
+            case 2:
+                pauseAndBackground();
+                break;
+            default:
+                practice();
+                break;
         }
         ASSERT_NE(mainMenu(), nullptr) << "round " << round << " ends at the main menu";
         ASSERT_TRUE(MenuContainer::isEmpty()) << "round " << round;

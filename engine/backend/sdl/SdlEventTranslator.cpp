@@ -41,88 +41,102 @@ bool SdlEventTranslator::toSurface(float windowX, float windowY, bool clamp, Eve
 bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
     out = Event{};
     switch (in.type) {
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-        const SDL_MouseButtonEvent& button = in.button;
-        if (button.button != SDL_BUTTON_LEFT || button.which == SDL_TOUCH_MOUSEID) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const SDL_MouseButtonEvent& button = in.button;
+            if (button.button != SDL_BUTTON_LEFT || button.which == SDL_TOUCH_MOUSEID) {
+                return false;
+            }
+            const bool down = in.type == SDL_MOUSEBUTTONDOWN;
+            // An up without its down (the press began outside the window or on a bar) or a
+            // second down is not a touch of ours.
+            if (down == mMouseHeld ||
+                !toSurface(static_cast<float>(button.x), static_cast<float>(button.y), !down, out)) {
+                return false;
+            }
+            mMouseHeld = down;
+            out.type = down ? Event::Type::TouchBegan : Event::Type::TouchEnded;
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            if (!mMouseHeld || in.motion.which == SDL_TOUCH_MOUSEID) {
+                return false;
+            }
+            out.type = Event::Type::TouchMoved;
+            return toSurface(static_cast<float>(in.motion.x), static_cast<float>(in.motion.y), true, out);
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            return translateFinger(in.tfinger, in.type, out);
+        case SDL_KEYDOWN: {
+            const SDL_Keycode key = in.key.keysym.sym;
+            const bool repeat = in.key.repeat != 0;
+            out.type = Event::Type::KeyPressed;
+            switch (key) {
+                // A held arrow keeps moving; every other key counts once per press.
+                case SDLK_UP:
+                    out.key = Key::Up;
+                    return true;
+                case SDLK_DOWN:
+                    out.key = Key::Down;
+                    return true;
+                case SDLK_LEFT:
+                    out.key = Key::Left;
+                    return true;
+                case SDLK_RIGHT:
+                    out.key = Key::Right;
+                    return true;
+                case SDLK_RETURN:
+                case SDLK_KP_ENTER:
+                case SDLK_SPACE:
+                    out.key = Key::Activate;
+                    return !repeat;
+                case SDLK_ESCAPE:
+                case SDLK_BACKSPACE:
+                case SDLK_AC_BACK:
+                    out.type = Event::Type::BackKey;
+                    return !repeat;
+                default:
+                    return false;
+            }
+        }
+        case SDL_WINDOWEVENT:
+            return translateWindow(in.window, out);
+        case SDL_APP_WILLENTERBACKGROUND:
+            return goBackground(out);
+        case SDL_APP_DIDENTERFOREGROUND:
+            return goForeground(out);
+        case SDL_QUIT:
+            out.type = Event::Type::Quit;
+            return true;
+        default:
             return false;
-        }
-        const bool down = in.type == SDL_MOUSEBUTTONDOWN;
-        // An up without its down (the press began outside the window or on a bar) or a
-        // second down is not a touch of ours.
-        if (down == mMouseHeld || !toSurface(static_cast<float>(button.x), static_cast<float>(button.y), !down, out)) {
-            return false;
-        }
-        mMouseHeld = down;
-        out.type = down ? Event::Type::TouchBegan : Event::Type::TouchEnded;
-        return true;
-    }
-    case SDL_MOUSEMOTION:
-        if (!mMouseHeld || in.motion.which == SDL_TOUCH_MOUSEID) {
-            return false;
-        }
-        out.type = Event::Type::TouchMoved;
-        return toSurface(static_cast<float>(in.motion.x), static_cast<float>(in.motion.y), true, out);
-    case SDL_FINGERDOWN:
-    case SDL_FINGERMOTION:
-    case SDL_FINGERUP:
-        return translateFinger(in.tfinger, in.type, out);
-    case SDL_KEYDOWN: {
-        const SDL_Keycode key = in.key.keysym.sym;
-        const bool repeat = in.key.repeat != 0;
-        out.type = Event::Type::KeyPressed;
-        switch (key) {
-        // A held arrow keeps moving; every other key counts once per press.
-        case SDLK_UP: out.key = Key::Up; return true;
-        case SDLK_DOWN: out.key = Key::Down; return true;
-        case SDLK_LEFT: out.key = Key::Left; return true;
-        case SDLK_RIGHT: out.key = Key::Right; return true;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-        case SDLK_SPACE: out.key = Key::Activate; return !repeat;
-        case SDLK_ESCAPE:
-        case SDLK_BACKSPACE:
-        case SDLK_AC_BACK: out.type = Event::Type::BackKey; return !repeat;
-        default: return false;
-        }
-    }
-    case SDL_WINDOWEVENT:
-        return translateWindow(in.window, out);
-    case SDL_APP_WILLENTERBACKGROUND:
-        return goBackground(out);
-    case SDL_APP_DIDENTERFOREGROUND:
-        return goForeground(out);
-    case SDL_QUIT:
-        out.type = Event::Type::Quit;
-        return true;
-    default:
-        return false;
     }
 }
 
 bool SdlEventTranslator::translateWindow(const SDL_WindowEvent& window, Event& out) {
     switch (window.event) {
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        setWindowSize(window.data1, window.data2);
-        return false;
-    case SDL_WINDOWEVENT_HIDDEN:
-        if (mSpuriousHiddenPending) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            setWindowSize(window.data1, window.data2);
+            return false;
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (mSpuriousHiddenPending) {
+                mSpuriousHiddenPending = false;
+                return false;
+            }
+            return goBackground(out);
+        case SDL_WINDOWEVENT_MINIMIZED:
+            mSpuriousHiddenPending = false;
+            return goBackground(out);
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            return goForeground(out);
+        case SDL_WINDOWEVENT_EXPOSED:
+            // Drawn on screen: the start-up sequence is over, and a HIDDEN from now on is real.
             mSpuriousHiddenPending = false;
             return false;
-        }
-        return goBackground(out);
-    case SDL_WINDOWEVENT_MINIMIZED:
-        mSpuriousHiddenPending = false;
-        return goBackground(out);
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_RESTORED:
-        return goForeground(out);
-    case SDL_WINDOWEVENT_EXPOSED:
-        // Drawn on screen: the start-up sequence is over, and a HIDDEN from now on is real.
-        mSpuriousHiddenPending = false;
-        return false;
-    default:
-        return false;
+        default:
+            return false;
     }
 }
 

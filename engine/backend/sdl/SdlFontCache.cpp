@@ -1,5 +1,5 @@
-#include "engine/core/Log.h"
 #include "engine/backend/sdl/SdlFontCache.h"
+#include "engine/core/Log.h"
 
 #include <cmath>
 #include <cstdio>

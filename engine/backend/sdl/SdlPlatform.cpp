@@ -1,6 +1,6 @@
-#include "engine/core/Log.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Log.h"
 
 #include "engine/backend/sdl/SdlRendererChoice.h"
 #include "engine/backend/sdl/SdlTexture.h"
@@ -59,9 +59,7 @@ bool finite(const PixelRect& r) {
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.w) && std::isfinite(r.h);
 }
 
-bool sameColor(const SDL_Color& a, const SDL_Color& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
+bool sameColor(const SDL_Color& a, const SDL_Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
 
 // Only web pages: a URL from a table of the game must never open a local file or hand an
 // arbitrary scheme to whatever program claims it.
@@ -102,8 +100,8 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
     if (config.pixelWidth < 1 || config.pixelHeight < 1 || config.pixelWidth > kLargestSurfaceSide ||
         config.pixelHeight > kLargestSurfaceSide || !std::isfinite(config.contentScale) ||
         !(config.contentScale > 0.0f)) {
-        engine::logf("cannot open a surface of %d x %d pixels at scale %g", config.pixelWidth,
-                     config.pixelHeight, static_cast<double>(config.contentScale));
+        engine::logf("cannot open a surface of %d x %d pixels at scale %g", config.pixelWidth, config.pixelHeight,
+                     static_cast<double>(config.contentScale));
         return false;
     }
     const int windowWidth = config.windowWidth > 0 ? config.windowWidth : config.pixelWidth;
@@ -125,8 +123,8 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
     SdlRendererRef renderer;
     if (config.offscreen) {
         // The whole picture a window of that size would show; the surface is fitted into it.
-        SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, windowWidth, windowHeight, 32,
-                                                             SDL_PIXELFORMAT_XRGB8888));
+        SdlSurfacePtr surface(
+            SDL_CreateRGBSurfaceWithFormat(0, windowWidth, windowHeight, 32, SDL_PIXELFORMAT_XRGB8888));
         SDL_Renderer* made = surface != nullptr ? SDL_CreateSoftwareRenderer(surface.get()) : nullptr;
         if (made == nullptr) {
             engine::logf("cannot make the offscreen surface: %s", SDL_GetError());
@@ -289,9 +287,9 @@ void SdlPlatform::setupRenderTarget() {
 }
 
 std::unique_ptr<Texture> SdlPlatform::wrapSurface(SDL_Surface* surface, const std::string& what) {
-    SdlTexturePtr texture = mSoftware ? streamingTexture(surface)
-                                      : SdlTexturePtr(SDL_CreateTextureFromSurface(mRenderer.get(), surface),
-                                                      SdlTextureDeleter{mRenderer});
+    SdlTexturePtr texture =
+        mSoftware ? streamingTexture(surface)
+                  : SdlTexturePtr(SDL_CreateTextureFromSurface(mRenderer.get(), surface), SdlTextureDeleter{mRenderer});
     if (texture == nullptr) {
         engine::logf("cannot make a texture of %s: %s", what.c_str(), SDL_GetError());
         return nullptr;
@@ -346,10 +344,10 @@ std::unique_ptr<Texture> SdlPlatform::createTexture(int width, int height, const
         height > kLargestSurfaceSide) {
         return nullptr;
     }
-    SdlTexturePtr texture(SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_RGBA32,
-                                            mSoftware ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC,
-                                            width, height),
-                          SdlTextureDeleter{mRenderer});
+    SdlTexturePtr texture(
+        SDL_CreateTexture(mRenderer.get(), SDL_PIXELFORMAT_RGBA32,
+                          mSoftware ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, width, height),
+        SdlTextureDeleter{mRenderer});
     if (texture == nullptr || SDL_UpdateTexture(texture.get(), nullptr, rgba, width * 4) != 0) {
         engine::logf("cannot make a %d x %d texture: %s", width, height, SDL_GetError());
         return nullptr;
@@ -358,8 +356,8 @@ std::unique_ptr<Texture> SdlPlatform::createTexture(int width, int height, const
     return std::make_unique<SdlTexture>(std::move(texture), mRenderer, Sampling::Linear);
 }
 
-std::unique_ptr<Texture> SdlPlatform::renderText(const std::string& fontPath, float pixelSize,
-                                                 const std::string& utf8, TextAlign align) {
+std::unique_ptr<Texture> SdlPlatform::renderText(const std::string& fontPath, float pixelSize, const std::string& utf8,
+                                                 TextAlign align) {
     if (mRenderer == nullptr || utf8.empty()) {
         return nullptr;
     }

@@ -1,5 +1,5 @@
-#include "engine/core/Log.h"
 #include "engine/backend/sdl/SdlSound.h"
+#include "engine/core/Log.h"
 
 #include <cstdio>
 

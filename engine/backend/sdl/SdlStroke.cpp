@@ -25,9 +25,7 @@ constexpr float kMitreLimit = 4.0f;
 
 }  // namespace
 
-SDL_Color toSdlColor(const Tint& tint) {
-    return {toByte(tint.r), toByte(tint.g), toByte(tint.b), toByte(tint.a)};
-}
+SDL_Color toSdlColor(const Tint& tint) { return {toByte(tint.r), toByte(tint.g), toByte(tint.b), toByte(tint.a)}; }
 
 void SdlStroke::build(const Vertex* points, int count, bool closed, float width) {
     mPath.clear();

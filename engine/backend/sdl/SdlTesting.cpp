@@ -5,7 +5,6 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/backend/sdl/SdlSound.h"
 
-
 namespace engine::backend::sdltesting {
 namespace {
 
@@ -15,7 +14,6 @@ void push(SDL_Event& event) {
 }
 
 }  // namespace
-
 
 void pushMouseButton(MouseButton button, bool down, int x, int y) {
     SDL_Event event{};
@@ -38,7 +36,9 @@ void pushMouseMotion(int x, int y) {
 
 void pushFinger(FingerPhase phase, std::int64_t fingerId, float normalisedX, float normalisedY) {
     SDL_Event event{};
-    event.type = phase == FingerPhase::Down ? SDL_FINGERDOWN : phase == FingerPhase::Up ? SDL_FINGERUP : SDL_FINGERMOTION;
+    event.type = phase == FingerPhase::Down ? SDL_FINGERDOWN
+                 : phase == FingerPhase::Up ? SDL_FINGERUP
+                                            : SDL_FINGERMOTION;
     event.tfinger.touchId = 1;
     event.tfinger.fingerId = fingerId;
     event.tfinger.x = normalisedX;
@@ -53,18 +53,42 @@ void pushKeyDown(Key key, bool repeat) {
     event.key.state = SDL_PRESSED;
     event.key.repeat = repeat ? 1 : 0;
     switch (key) {
-    case Key::Escape: event.key.keysym.sym = SDLK_ESCAPE; break;
-    case Key::Backspace: event.key.keysym.sym = SDLK_BACKSPACE; break;
-    case Key::AndroidBack: event.key.keysym.sym = SDLK_AC_BACK; break;
-    case Key::Space: event.key.keysym.sym = SDLK_SPACE; break;
-    case Key::F11: event.key.keysym.sym = SDLK_F11; break;
-    case Key::Up: event.key.keysym.sym = SDLK_UP; break;
-    case Key::Down: event.key.keysym.sym = SDLK_DOWN; break;
-    case Key::Left: event.key.keysym.sym = SDLK_LEFT; break;
-    case Key::Right: event.key.keysym.sym = SDLK_RIGHT; break;
-    case Key::Return: event.key.keysym.sym = SDLK_RETURN; break;
-    case Key::KeypadEnter: event.key.keysym.sym = SDLK_KP_ENTER; break;
-    case Key::A: event.key.keysym.sym = SDLK_a; break;
+        case Key::Escape:
+            event.key.keysym.sym = SDLK_ESCAPE;
+            break;
+        case Key::Backspace:
+            event.key.keysym.sym = SDLK_BACKSPACE;
+            break;
+        case Key::AndroidBack:
+            event.key.keysym.sym = SDLK_AC_BACK;
+            break;
+        case Key::Space:
+            event.key.keysym.sym = SDLK_SPACE;
+            break;
+        case Key::F11:
+            event.key.keysym.sym = SDLK_F11;
+            break;
+        case Key::Up:
+            event.key.keysym.sym = SDLK_UP;
+            break;
+        case Key::Down:
+            event.key.keysym.sym = SDLK_DOWN;
+            break;
+        case Key::Left:
+            event.key.keysym.sym = SDLK_LEFT;
+            break;
+        case Key::Right:
+            event.key.keysym.sym = SDLK_RIGHT;
+            break;
+        case Key::Return:
+            event.key.keysym.sym = SDLK_RETURN;
+            break;
+        case Key::KeypadEnter:
+            event.key.keysym.sym = SDLK_KP_ENTER;
+            break;
+        case Key::A:
+            event.key.keysym.sym = SDLK_a;
+            break;
     }
     event.key.keysym.scancode = SDL_GetScancodeFromKey(event.key.keysym.sym);
     push(event);
@@ -74,12 +98,24 @@ void pushWindowChange(WindowChange change) {
     SDL_Event event{};
     event.type = SDL_WINDOWEVENT;
     switch (change) {
-    case WindowChange::Shown: event.window.event = SDL_WINDOWEVENT_SHOWN; break;
-    case WindowChange::Hidden: event.window.event = SDL_WINDOWEVENT_HIDDEN; break;
-    case WindowChange::Exposed: event.window.event = SDL_WINDOWEVENT_EXPOSED; break;
-    case WindowChange::Minimized: event.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
-    case WindowChange::Restored: event.window.event = SDL_WINDOWEVENT_RESTORED; break;
-    case WindowChange::Close: event.window.event = SDL_WINDOWEVENT_CLOSE; break;
+        case WindowChange::Shown:
+            event.window.event = SDL_WINDOWEVENT_SHOWN;
+            break;
+        case WindowChange::Hidden:
+            event.window.event = SDL_WINDOWEVENT_HIDDEN;
+            break;
+        case WindowChange::Exposed:
+            event.window.event = SDL_WINDOWEVENT_EXPOSED;
+            break;
+        case WindowChange::Minimized:
+            event.window.event = SDL_WINDOWEVENT_MINIMIZED;
+            break;
+        case WindowChange::Restored:
+            event.window.event = SDL_WINDOWEVENT_RESTORED;
+            break;
+        case WindowChange::Close:
+            event.window.event = SDL_WINDOWEVENT_CLOSE;
+            break;
     }
     push(event);
 }

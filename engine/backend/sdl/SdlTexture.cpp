@@ -33,7 +33,8 @@ bool SdlTexture::isOpaque(SDL_Surface* surface) {
         return false;
     }
     for (int y = 0; y < surface->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        const auto* row =
+            reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
         for (int x = 0; x < surface->w; ++x) {
             if ((row[x] & format->Amask) != format->Amask) {
                 return false;
@@ -64,9 +65,9 @@ void SdlTexture::unlockPixels() const { SDL_UnlockTexture(mTexture.get()); }
 
 SDL_Texture* SdlTexture::scaledCopy(const SDL_Renderer* renderer, const SDL_Rect& from, int width, int height,
                                     Scaling scaling) const {
-    if (!mStreaming || (scaling == Scaling::LinearCopy && mSampling != Sampling::Linear) || width < 1 || height < 1 || width > kLargestScaledSide ||
-        height > kLargestScaledSide || from.w < 1 || from.h < 1 || from.x < 0 || from.y < 0 ||
-        from.x + from.w > mWidth || from.y + from.h > mHeight) {
+    if (!mStreaming || (scaling == Scaling::LinearCopy && mSampling != Sampling::Linear) || width < 1 || height < 1 ||
+        width > kLargestScaledSide || height > kLargestScaledSide || from.w < 1 || from.h < 1 || from.x < 0 ||
+        from.y < 0 || from.x + from.w > mWidth || from.y + from.h > mHeight) {
         return nullptr;
     }
     const SdlRendererRef owner = mRenderer.lock();
@@ -75,7 +76,8 @@ SDL_Texture* SdlTexture::scaledCopy(const SDL_Renderer* renderer, const SDL_Rect
     }
     ++mUses;
     for (ScaledCopy& copy : mCopies) {
-        if (copy.width == width && copy.height == height && copy.scaling == scaling && SDL_RectEquals(&copy.from, &from)) {
+        if (copy.width == width && copy.height == height && copy.scaling == scaling &&
+            SDL_RectEquals(&copy.from, &from)) {
             copy.lastUse = mUses;
             return copy.texture.get();
         }
@@ -115,7 +117,8 @@ SdlTexturePtr SdlTexture::makeScaledCopy(SDL_Renderer* renderer, const SDL_Rect&
         for (int y = 0; y < height; ++y) {
             const auto texelY = static_cast<int>(static_cast<std::int64_t>(from.h - 1) * (2 * y + 1) / (2 * height));
             const auto* in = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(source->pixels) +
-                                                             (from.y + texelY) * source->pitch) + from.x;
+                                                             (from.y + texelY) * source->pitch) +
+                             from.x;
             auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(scaled->pixels) + y * scaled->pitch);
             for (int x = 0; x < width; ++x) {
                 out[x] = in[static_cast<std::int64_t>(from.w - 1) * (2 * x + 1) / (2 * width)];

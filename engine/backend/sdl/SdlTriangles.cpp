@@ -72,8 +72,14 @@ struct Layout {
     Uint8 rShift, gShift, bShift, aShift;
 
     explicit Layout(const SDL_PixelFormat* f)
-        : rMask(f->Rmask), gMask(f->Gmask), bMask(f->Bmask), aMask(f->Amask), rShift(f->Rshift),
-          gShift(f->Gshift), bShift(f->Bshift), aShift(f->Ashift) {}
+        : rMask(f->Rmask),
+          gMask(f->Gmask),
+          bMask(f->Bmask),
+          aMask(f->Amask),
+          rShift(f->Rshift),
+          gShift(f->Gshift),
+          bShift(f->Bshift),
+          aShift(f->Ashift) {}
     Channels unpack(Uint32 pixel) const {
         return {(pixel & rMask) >> rShift, (pixel & gMask) >> gShift, (pixel & bMask) >> bShift,
                 aMask != 0 ? (pixel & aMask) >> aShift : 0xffu};
@@ -160,8 +166,8 @@ void fill(TrianglePixels& into, const TriangleTexture& texture, const Span& t, S
         SteppedQuotient v;
         u.start(w0 * t.u20 + w1 * t.u21 + t.uBase, t.d2d1y * t.u20 + t.d0d2y * t.u21, t.area);
         v.start(w0 * t.v20 + w1 * t.v21 + t.vBase, t.d2d1y * t.v20 + t.d0d2y * t.v21, t.area);
-        Uint32* row = into.pixels + static_cast<std::ptrdiff_t>(t.rect.y + y - into.top) * into.pitch - into.left +
-                      t.rect.x;
+        Uint32* row =
+            into.pixels + static_cast<std::ptrdiff_t>(t.rect.y + y - into.top) * into.pitch - into.left + t.rect.x;
         for (int x = first; x <= last; ++x, u.advance(), v.advance()) {
             Channels s = src.unpack(texels[u.quotient + v.quotient * texelPitch]);
             if constexpr (kModulateColor) {

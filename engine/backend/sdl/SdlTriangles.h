@@ -19,16 +19,16 @@ namespace engine::backend {
 // One corner as SDL's software renderer keeps it: the position in whole pixels shifted left by
 // one (half pixels), the texel in whole texels.
 struct TrianglePoint {
-    int x = 0, y = 0;    // destination, in half pixels
-    int u = 0, v = 0;    // source texel
+    int x = 0, y = 0;  // destination, in half pixels
+    int u = 0, v = 0;  // source texel
 };
 
 // Pixels being drawn into: a window of the whole target (the part held in memory here).
 struct TrianglePixels {
     Uint32* pixels = nullptr;
-    int pitch = 0;                // in pixels
-    int left = 0, top = 0;        // where the window lies in the target
-    int width = 0, height = 0;    // of the window
+    int pitch = 0;              // in pixels
+    int left = 0, top = 0;      // where the window lies in the target
+    int width = 0, height = 0;  // of the window
     int targetWidth = 0, targetHeight = 0;
     const SDL_PixelFormat* format = nullptr;
 };

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/AutoreleasePool.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
-#include "engine/scene/Director.h"
 #include "engine/actions/OrbitCamera.h"
-#include "engine/scene/Node.h"
 #include "engine/actions/Sequence.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Node.h"
 
 using engine::CallFunc;
 using engine::DelayTime;
@@ -56,9 +56,9 @@ TEST_F(ActionTest, ASequenceCallsBackAfterItsDelayInVirtualTime) {
     Recorder* recorder = Recorder::create();
     Node* runner = Node::create();
     mStage->addChild(runner);
-    runner->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create(recorder, callfunc_selector(Recorder::plain)),
-                                        DelayTime::create(0.2f),
-                                        CallFunc::create(recorder, callfuncN_selector(Recorder::withNode))}));
+    runner->runAction(Sequence::create(
+        {DelayTime::create(0.2f), CallFunc::create(recorder, callfunc_selector(Recorder::plain)),
+         DelayTime::create(0.2f), CallFunc::create(recorder, callfuncN_selector(Recorder::withNode))}));
     step(0.1);
     EXPECT_TRUE(recorder->calls.empty());
     step(0.1);
@@ -76,8 +76,9 @@ TEST_F(ActionTest, OneLongFrameRunsTheWholeSequence) {
     Recorder* recorder = Recorder::create();
     Node* runner = Node::create();
     mStage->addChild(runner);
-    runner->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create(recorder, callfunc_selector(Recorder::plain)),
-                                        DelayTime::create(0.2f), CallFunc::create(recorder, callfunc_selector(Recorder::plain))}));
+    runner->runAction(
+        Sequence::create({DelayTime::create(0.2f), CallFunc::create(recorder, callfunc_selector(Recorder::plain)),
+                          DelayTime::create(0.2f), CallFunc::create(recorder, callfunc_selector(Recorder::plain))}));
     step(1.0);
     EXPECT_EQ(recorder->calls.size(), 2u);
     recorder->release();
@@ -100,7 +101,8 @@ TEST_F(ActionTest, ACallBackThatDestroysItsOwnNodeIsSafe) {
     Recorder* recorder = Recorder::create();
     Node* runner = Node::create();
     mStage->addChild(runner);
-    runner->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create(recorder, callfuncN_selector(Recorder::removeTarget)),
+    runner->runAction(Sequence::create({DelayTime::create(0.1f),
+                                        CallFunc::create(recorder, callfuncN_selector(Recorder::removeTarget)),
                                         CallFunc::create(recorder, callfunc_selector(Recorder::plain))}));
     engine::AutoreleasePool::getInstance()->drain();  // the stage now holds the only reference
     step(0.2);
@@ -113,7 +115,8 @@ TEST_F(ActionTest, ACallBackKeepsItsTargetAliveWhileItWaits) {
     Recorder* recorder = Recorder::create();
     Node* runner = Node::create();
     mStage->addChild(runner);
-    runner->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create(recorder, callfunc_selector(Recorder::plain))}));
+    runner->runAction(
+        Sequence::create({DelayTime::create(0.1f), CallFunc::create(recorder, callfunc_selector(Recorder::plain))}));
     engine::AutoreleasePool::getInstance()->drain();
     EXPECT_EQ(recorder->getReferenceCount(), 2u) << "the pending call-back holds its target";
     step(0.2);
@@ -125,7 +128,8 @@ TEST_F(ActionTest, ADelayOfTwoSecondsEndsOnTheHundredAndTwentiethFrame) {
     Recorder* recorder = Recorder::create();
     Node* runner = Node::create();
     mStage->addChild(runner);
-    runner->runAction(Sequence::create({DelayTime::create(2.0f), CallFunc::create(recorder, callfunc_selector(Recorder::plain))}));
+    runner->runAction(
+        Sequence::create({DelayTime::create(2.0f), CallFunc::create(recorder, callfunc_selector(Recorder::plain))}));
     step(1.0 / 60, 119);
     EXPECT_TRUE(recorder->calls.empty());
     step(1.0 / 60);
@@ -138,7 +142,8 @@ TEST_F(ActionTest, ANodeCallingItselfBackAndDroppedWithoutCleanupLeaksNothing) {
     const std::size_t before = engine::Ref::liveObjectCount();
     Recorder* node = Recorder::create();
     mStage->addChild(node);
-    node->runAction(Sequence::create({DelayTime::create(5.0f), CallFunc::create(node, callfunc_selector(Recorder::plain))}));
+    node->runAction(
+        Sequence::create({DelayTime::create(5.0f), CallFunc::create(node, callfunc_selector(Recorder::plain))}));
     node->release();  // the stage holds it now
     step(1.0);
     mStage->removeChild(node, false);  // no cleanup: its action is only paused

@@ -16,17 +16,27 @@ using engine::backend::Event;
 namespace sdl = engine::backend::sdltesting;
 
 std::string describe(const Event& e) {
-    const std::string where = std::to_string(e.touchId) + " " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y));
+    const std::string where =
+        std::to_string(e.touchId) + " " + std::to_string(int(e.x)) + "," + std::to_string(int(e.y));
     switch (e.type) {
-    case Event::Type::TouchBegan: return "began " + where;
-    case Event::Type::TouchMoved: return "moved " + where;
-    case Event::Type::TouchEnded: return "ended " + where;
-    case Event::Type::TouchCancelled: return "cancelled " + where;
-    case Event::Type::BackKey: return "back";
-    case Event::Type::KeyPressed: return "key " + std::to_string(static_cast<int>(e.key));
-    case Event::Type::EnterBackground: return "background";
-    case Event::Type::EnterForeground: return "foreground";
-    case Event::Type::Quit: return "quit";
+        case Event::Type::TouchBegan:
+            return "began " + where;
+        case Event::Type::TouchMoved:
+            return "moved " + where;
+        case Event::Type::TouchEnded:
+            return "ended " + where;
+        case Event::Type::TouchCancelled:
+            return "cancelled " + where;
+        case Event::Type::BackKey:
+            return "back";
+        case Event::Type::KeyPressed:
+            return "key " + std::to_string(static_cast<int>(e.key));
+        case Event::Type::EnterBackground:
+            return "background";
+        case Event::Type::EnterForeground:
+            return "foreground";
+        case Event::Type::Quit:
+            return "quit";
     }
     return "?";
 }
@@ -84,16 +94,16 @@ TEST_F(SdlEventTest, FingersAreTouchesInSurfacePixelsWithIdsApartFromTheMouse) {
     sdl::pushFinger(sdl::FingerPhase::Up, 0, 0.25f, 0.5f);
     sdl::pushFinger(sdl::FingerPhase::Motion, 3, 0.2f, 0.2f);  // never went down
     sdl::pushFinger(sdl::FingerPhase::Up, 7, 1.0f, 1.0f);
-    EXPECT_EQ(drain(), (Seen{"began 1 100,100", "began 2 20,40", "moved 1 50,200", "ended 1 50,200",
-                             "ended 2 200,400"}));
+    EXPECT_EQ(drain(),
+              (Seen{"began 1 100,100", "began 2 20,40", "moved 1 50,200", "ended 1 50,200", "ended 2 200,400"}));
 
     sdl::pushFinger(sdl::FingerPhase::Down, 99, 0.0f, 0.0f);
     EXPECT_EQ(drain(), Seen{"began 1 0,0"}) << "a lifted finger's id is free again";
 }
 
 TEST_F(SdlEventTest, BackKeysGiveOneBackEachPress) {
-    const std::pair<sdl::Key, bool> presses[] = {{sdl::Key::Escape, false},    {sdl::Key::Escape, true},
-                                                 {sdl::Key::Backspace, false}, {sdl::Key::AndroidBack, false},
+    const std::pair<sdl::Key, bool> presses[] = {{sdl::Key::Escape, false},     {sdl::Key::Escape, true},
+                                                 {sdl::Key::Backspace, false},  {sdl::Key::AndroidBack, false},
                                                  {sdl::Key::AndroidBack, true}, {sdl::Key::A, false}};
     for (const auto& [key, repeat] : presses) {
         sdl::pushKeyDown(key, repeat);
@@ -104,10 +114,9 @@ TEST_F(SdlEventTest, BackKeysGiveOneBackEachPress) {
 TEST_F(SdlEventTest, ArrowsRepeatWhileHeldEnterAndSpaceCountOncePerPress) {
     using engine::backend::Key;
     const std::pair<sdl::Key, bool> presses[] = {
-        {sdl::Key::Up, false},     {sdl::Key::Up, true},           {sdl::Key::Down, false},
-        {sdl::Key::Left, false},   {sdl::Key::Right, false},       {sdl::Key::Return, false},
-        {sdl::Key::Return, true},  {sdl::Key::KeypadEnter, false}, {sdl::Key::Space, false},
-        {sdl::Key::Space, true},   {sdl::Key::F11, false}};
+        {sdl::Key::Up, false},    {sdl::Key::Up, true},      {sdl::Key::Down, false},  {sdl::Key::Left, false},
+        {sdl::Key::Right, false}, {sdl::Key::Return, false}, {sdl::Key::Return, true}, {sdl::Key::KeypadEnter, false},
+        {sdl::Key::Space, false}, {sdl::Key::Space, true},   {sdl::Key::F11, false}};
     for (const auto& [key, repeat] : presses) {
         sdl::pushKeyDown(key, repeat);
     }
@@ -137,11 +146,14 @@ TEST_F(SdlEventTest, WindowStateChangesGiveOneBackgroundAndOneForeground) {
     const std::vector<Step> start = {window(W::Shown), window(W::Hidden), window(W::Shown), window(W::Exposed)};
     const Sequence sequences[] = {
         {"start-up is no change", start, {}},
-        {"unmapped and mapped", {window(W::Hidden), window(W::Minimized), window(W::Restored), window(W::Shown)},
+        {"unmapped and mapped",
+         {window(W::Hidden), window(W::Minimized), window(W::Restored), window(W::Shown)},
          {"background", "foreground"}},
-        {"minimised, then hidden", {window(W::Minimized), window(W::Hidden), window(W::Restored)},
+        {"minimised, then hidden",
+         {window(W::Minimized), window(W::Hidden), window(W::Restored)},
          {"background", "foreground"}},
-        {"phone", {app(A::WillEnterBackground), window(W::Minimized), app(A::DidEnterForeground), window(W::Shown)},
+        {"phone",
+         {app(A::WillEnterBackground), window(W::Minimized), app(A::DidEnterForeground), window(W::Shown)},
          {"background", "foreground"}},
         {"shown while in front", {window(W::Shown), window(W::Restored)}, {}},
         {"closing quits once", {window(W::Close)}, {}},

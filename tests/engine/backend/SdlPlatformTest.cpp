@@ -155,11 +155,46 @@ struct CopyCase {
 
 TEST_F(SdlPlatformTest, CopiesHonourTintBlendAndFlips) {
     const CopyCase cases[] = {
-        {"tint colours white", kBlack, {255, 255, 255, 255}, {1, 0, 0, 1}, BlendMode::Alpha, false, false, {255, 0, 0, 255}},
-        {"tint alpha fades", kBlack, {255, 255, 255, 255}, {1, 1, 1, 0.5f}, BlendMode::Alpha, false, false, {128, 128, 128, 255}},
-        {"texel alpha blends", {0, 0, 1, 1}, {255, 0, 0, 128}, kWhite, BlendMode::Alpha, false, false, {128, 0, 127, 255}},
-        {"additive adds", {100 / 255.f, 0, 0, 1}, {0, 100, 50, 255}, kWhite, BlendMode::Additive, false, false, {100, 100, 50, 255}},
-        {"additive saturates", {200 / 255.f, 0, 0, 1}, {100, 0, 0, 255}, kWhite, BlendMode::Additive, false, false, {255, 0, 0, 255}},
+        {"tint colours white",
+         kBlack,
+         {255, 255, 255, 255},
+         {1, 0, 0, 1},
+         BlendMode::Alpha,
+         false,
+         false,
+         {255, 0, 0, 255}},
+        {"tint alpha fades",
+         kBlack,
+         {255, 255, 255, 255},
+         {1, 1, 1, 0.5f},
+         BlendMode::Alpha,
+         false,
+         false,
+         {128, 128, 128, 255}},
+        {"texel alpha blends",
+         {0, 0, 1, 1},
+         {255, 0, 0, 128},
+         kWhite,
+         BlendMode::Alpha,
+         false,
+         false,
+         {128, 0, 127, 255}},
+        {"additive adds",
+         {100 / 255.f, 0, 0, 1},
+         {0, 100, 50, 255},
+         kWhite,
+         BlendMode::Additive,
+         false,
+         false,
+         {100, 100, 50, 255}},
+        {"additive saturates",
+         {200 / 255.f, 0, 0, 1},
+         {100, 0, 0, 255},
+         kWhite,
+         BlendMode::Additive,
+         false,
+         false,
+         {255, 0, 0, 255}},
     };
     for (const CopyCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,9 +211,9 @@ TEST_F(SdlPlatformTest, CopiesHonourTintBlendAndFlips) {
     ASSERT_NE(picture, nullptr);
     picture->setSampling(Sampling::Nearest);
     const std::array<std::tuple<bool, bool, Rgba>, 4> flips{{{false, false, {255, 0, 0, 255}},
-                                                            {true, false, {0, 255, 0, 255}},
-                                                            {false, true, {0, 0, 255, 255}},
-                                                            {true, true, {255, 255, 255, 255}}}};
+                                                             {true, false, {0, 255, 0, 255}},
+                                                             {false, true, {0, 0, 255, 255}},
+                                                             {true, true, {255, 255, 255, 255}}}};
     for (const auto& [flipX, flipY, topLeft] : flips) {
         platform->beginFrame(kBlack);
         platform->drawTexture(*picture, whole(*picture), {0, 0, 16, 16}, kWhite, BlendMode::Alpha, flipX, flipY);
@@ -317,7 +352,7 @@ TEST_F(SdlPlatformTest, TextureOutlivingThePlatformIsHarmless) {
 // The repository's font, or one the machine has; text tests skip without either.
 std::string anyFont() {
     for (const std::string& candidate : {std::string(CARD_RECALL_ASSETS_DIR) + "/font/Bayday.ttf",
-                                        std::string("/usr/share/fonts/truetype/quicksand/Quicksand-Regular.ttf")}) {
+                                         std::string("/usr/share/fonts/truetype/quicksand/Quicksand-Regular.ttf")}) {
         if (fs::is_regular_file(candidate)) {
             return candidate;
         }

@@ -118,7 +118,8 @@ TEST_F(WindowRenderer, WithARenderNodeOpenGLIsAskedWhatItRunsOn) {
         said[0].find("no accelerated renderer") != std::string::npos) {
         EXPECT_EQ(said[0].rfind("renderer: software (", 0), 0u) << said[0];
     } else {
-        EXPECT_EQ(said[0].find("renderer: software"), std::string::npos) << "a real GPU keeps its renderer: " << said[0];
+        EXPECT_EQ(said[0].find("renderer: software"), std::string::npos)
+            << "a real GPU keeps its renderer: " << said[0];
     }
     // The window still draws after the switch.
     platform->beginFrame({0.0f, 0.0f, 1.0f, 1.0f});

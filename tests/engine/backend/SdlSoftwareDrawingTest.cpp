@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/Sprite.h"
@@ -17,8 +19,6 @@
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Platform.h"
-#include "engine/backend/sdl/SdlBackend.h"
-#include "engine/backend/sdl/SdlTesting.h"
 #include "support/sdl/OffscreenPlatform.h"
 
 namespace sdl = engine::backend::sdltesting;
@@ -151,8 +151,9 @@ TEST_F(SoftwareDrawing, TurningCardsLookTheSameAsSdlsTriangles) {
     background->setAnchorPoint(engine::Point(0.0f, 0.0f));
     const float angles[] = {7.5f, 30.0f, 45.0f, 60.0f, 83.0f, -20.0f, 135.0f};
     for (int i = 0; i < 7; ++i) {
-        engine::Sprite* card = sprite(i % 2 == 0 ? "back.png" : "faces/apple.png", 25.0f + 45.0f * static_cast<float>(i),
-                                      60.0f + 15.0f * static_cast<float>(i % 3), 0.28f + 0.03f * static_cast<float>(i));
+        engine::Sprite* card =
+            sprite(i % 2 == 0 ? "back.png" : "faces/apple.png", 25.0f + 45.0f * static_cast<float>(i),
+                   60.0f + 15.0f * static_cast<float>(i % 3), 0.28f + 0.03f * static_cast<float>(i));
         engine::OrbitState orbit;
         orbit.active = true;
         orbit.angleZ = angles[i];

@@ -28,12 +28,12 @@ TEST(WindowFitTest, SurfaceFillsTheWindowsShorterWayAndIsCentredTheOther) {
         const char* expected;
     };
     const Case cases[] = {
-        {1280, 720, 432, 720, "424,0 432x720"},   // wide: bars left and right
-        {480, 1000, 480, 800, "0,100 480x800"},   // taller than the game: bars above and below
-        {960, 1600, 480, 800, "0,0 960x1600"},    // the same shape, twice the size
-        {480, 800, 480, 800, "0,0 480x800"},      // the window the surface was made for
-        {1001, 800, 480, 800, "260,0 480x800"},   // an odd leftover: the extra pixel goes right
-        {0, 800, 480, 800, "0,0 0x0"},            // a window with no size shows nothing
+        {1280, 720, 432, 720, "424,0 432x720"},  // wide: bars left and right
+        {480, 1000, 480, 800, "0,100 480x800"},  // taller than the game: bars above and below
+        {960, 1600, 480, 800, "0,0 960x1600"},   // the same shape, twice the size
+        {480, 800, 480, 800, "0,0 480x800"},     // the window the surface was made for
+        {1001, 800, 480, 800, "260,0 480x800"},  // an odd leftover: the extra pixel goes right
+        {0, 800, 480, 800, "0,0 0x0"},           // a window with no size shows nothing
     };
     for (const Case& c : cases) {
         EXPECT_EQ(describe(engine::backend::fitSurface(c.windowW, c.windowH, c.surfaceW, c.surfaceH)), c.expected)
@@ -96,8 +96,8 @@ TEST_F(SdlWindowFitTest, PointsAreMappedThroughTheFitAtAWideWindow) {
     click(424, 0);
     click(640, 360);
     click(855, 719);
-    EXPECT_EQ(drain(), (Seen{"began 0,0", "ended 0,0", "began 216,360", "ended 216,360", "began 431,719",
-                             "ended 431,719"}));
+    EXPECT_EQ(drain(),
+              (Seen{"began 0,0", "ended 0,0", "began 216,360", "ended 216,360", "began 431,719", "ended 431,719"}));
 
     click(100, 300);
     EXPECT_EQ(drain(), Seen{}) << "a click on a bar is no touch";
@@ -116,8 +116,8 @@ TEST_F(SdlWindowFitTest, PointsAreMappedThroughTheFitAtATallWindowAndAfterAResiz
     sdl::pushFinger(sdl::FingerPhase::Down, 5, 0.5f, 0.05f);  // a finger on the top bar
     sdl::pushFinger(sdl::FingerPhase::Down, 6, 0.25f, 0.9f);
     sdl::pushFinger(sdl::FingerPhase::Up, 6, 0.25f, 0.9f);
-    EXPECT_EQ(drain(), (Seen{"began 240,0", "ended 240,0", "began 240,400", "ended 240,400", "began 120,800",
-                             "ended 120,800"}));
+    EXPECT_EQ(drain(),
+              (Seen{"began 240,0", "ended 240,0", "began 240,400", "ended 240,400", "began 120,800", "ended 120,800"}));
 
     sdl::pushWindowResized(960, 1000);  // now wide: the game is 600 x 1000 at x = 180
     click(480, 500);

@@ -25,8 +25,12 @@ protected:
 
 TEST_F(LogTest, NoPrefixUntilTheApplicationSetsOne) {
     engine::logf("cannot open %s: %d", "a.png", 7);
-    engine::setIdentity({.windowTitle = "", .organisation = "", .application = "", .storeHeader = "",
-                         .shareFolder = "", .logPrefix = "Demo: "});
+    engine::setIdentity({.windowTitle = "",
+                         .organisation = "",
+                         .application = "",
+                         .storeHeader = "",
+                         .shareFolder = "",
+                         .logPrefix = "Demo: "});
     engine::logLine("second");
     ASSERT_EQ(mLines.size(), 2u);
     EXPECT_EQ(mLines[0], "cannot open a.png: 7");

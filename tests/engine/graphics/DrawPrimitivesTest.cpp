@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/AutoreleasePool.h"
-#include "engine/scene/Director.h"
 #include "engine/graphics/DrawPrimitives.h"
-#include "engine/services/Platform.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
 using engine::ColorRGBA;

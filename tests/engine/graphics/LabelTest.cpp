@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/AutoreleasePool.h"
-#include "engine/scene/Director.h"
-#include "engine/services/FileUtils.h"
-#include "engine/graphics/Label.h"
-#include "engine/services/Platform.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/graphics/Label.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 #include "support/sdl/OffscreenPlatform.h"
 
@@ -59,8 +59,7 @@ TEST_P(LabelEstimateTest, SizeIsHalfTheFontSizePerCharacterAndOnePointTwoPerLine
 }
 
 INSTANTIATE_TEST_SUITE_P(NoPlatform, LabelEstimateTest,
-                         ::testing::Values(EstimateCase{"", 20, Size(0, 0)},
-                                           EstimateCase{"abc", 20, Size(30, 24)},
+                         ::testing::Values(EstimateCase{"", 20, Size(0, 0)}, EstimateCase{"abc", 20, Size(30, 24)},
                                            EstimateCase{"ab\ncdef", 10, Size(20, 24)},
                                            EstimateCase{"cdef\nab\n", 10, Size(20, 36)},
                                            EstimateCase{"h\xC3\xA9llo", 10, Size(25, 12)}));

@@ -6,12 +6,12 @@
 #include <cstdlib>
 
 #include "engine/core/AutoreleasePool.h"
-#include "engine/scene/Director.h"
-#include "engine/services/Platform.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/Renderer.h"
-#include "engine/scene/Scene.h"
 #include "engine/graphics/Texture.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
 using engine::ColorRGBA;

@@ -9,18 +9,18 @@
 #include <filesystem>
 #include <vector>
 
+#include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/AutoreleasePool.h"
-#include "engine/scene/Director.h"
 #include "engine/graphics/DrawPrimitives.h"
-#include "engine/services/FileUtils.h"
 #include "engine/graphics/ParticleSystem.h"
-#include "engine/services/Platform.h"
 #include "engine/graphics/Renderer.h"
-#include "engine/scene/Scene.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCache.h"
-#include "engine/backend/sdl/SdlTesting.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 #include "support/sdl/OffscreenPlatform.h"
 
@@ -206,7 +206,7 @@ TEST_F(RecordedDrawing, ZOrderDecidesDrawOrder) {
         order.push_back(static_cast<const FakePlatform::FakeTexture*>(draw.texture)->name());
     }
     EXPECT_EQ(order, (std::vector<std::string>{"/assets/behind.png", "/assets/parent.png", "/assets/back.png",
-                                                "/assets/front.png"}));
+                                               "/assets/front.png"}));
 }
 
 // --- real pixels, offscreen SDL ---
@@ -231,7 +231,8 @@ protected:
     // World point (origin bottom-left) to the pixel read back.
     Rgba at(float x, float y) { return readPixel(*platform, static_cast<int>(x), static_cast<int>(800 - y)); }
     Sprite* square(Rgba colour, float x, float y, float side) {
-        Sprite* sprite = Sprite::createWithTexture(solidTexture(static_cast<int>(side), static_cast<int>(side), colour));
+        Sprite* sprite =
+            Sprite::createWithTexture(solidTexture(static_cast<int>(side), static_cast<int>(side), colour));
         sprite->setPosition(x, y);
         return sprite;
     }

@@ -6,13 +6,13 @@
 #include <fstream>
 
 #include "engine/core/AutoreleasePool.h"
-#include "engine/scene/Director.h"
-#include "engine/graphics/TextureCache.h"
-#include "engine/services/FileUtils.h"
-#include "engine/services/Platform.h"
 #include "engine/graphics/SpriteFrame.h"
 #include "engine/graphics/SpriteFrameCache.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
 using engine::Rect;
@@ -20,11 +20,14 @@ using engine::SpriteFrameCache;
 
 namespace {
 
-std::string sheet(const std::string& frames, const std::string& metadata = "<key>textureFileName</key><string>sheet.png</string>") {
+std::string sheet(const std::string& frames,
+                  const std::string& metadata = "<key>textureFileName</key><string>sheet.png</string>") {
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
-  <key>frames</key><dict>)" + frames + R"(</dict>
-  <key>metadata</key><dict><key>format</key><integer>2</integer>)" + metadata + R"(</dict>
+  <key>frames</key><dict>)" +
+           frames + R"(</dict>
+  <key>metadata</key><dict><key>format</key><integer>2</integer>)" +
+           metadata + R"(</dict>
 </dict></plist>)";
 }
 
@@ -109,7 +112,8 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsAddNothing) {
         {"negative size", sheet(kTwoFrames + frame("c.png", "{{0,0},{-8,8}}"))},
         {"trailing garbage", sheet(kTwoFrames + frame("c.png", "{{0,0},{8,8}}x"))},
         {"rotated frame", sheet(kTwoFrames + frame("c.png", "{{0,0},{8,8}}", "true"))},
-        {"frame without a rect", sheet(kTwoFrames + "<key>c.png</key><dict><key>offset</key><string>{0,0}</string></dict>")},
+        {"frame without a rect",
+         sheet(kTwoFrames + "<key>c.png</key><dict><key>offset</key><string>{0,0}</string></dict>")},
     };
     for (const auto& c : cases) {
         write("bad.plist", c.text);
@@ -122,7 +126,8 @@ TEST_F(SpriteFrameCacheTest, MalformedSheetsAddNothing) {
 TEST_F(SpriteFrameCacheTest, ExternalEntitiesAreNeverRead) {
     write("secret.txt", "{{0,0},{8,8}}");
     write("evil.plist", R"(<?xml version="1.0"?>
-<!DOCTYPE plist [<!ENTITY rect SYSTEM ")" + (folder / "secret.txt").string() + R"(">]>
+<!DOCTYPE plist [<!ENTITY rect SYSTEM ")" +
+                            (folder / "secret.txt").string() + R"(">]>
 <plist version="1.0"><dict><key>frames</key><dict>
 <key>x.png</key><dict><key>frame</key><string>&rect;</string></dict>
 </dict></dict></plist>)");

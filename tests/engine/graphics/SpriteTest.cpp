@@ -4,14 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/AutoreleasePool.h"
-#include "engine/scene/Director.h"
-#include "engine/services/FileUtils.h"
-#include "engine/services/Platform.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/SpriteFrame.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
 using engine::AffineTransform;
@@ -77,8 +77,8 @@ TEST_F(SpriteTest, SubRectInPointsSamplesPixelsTimesScaleFactor) {
         PixelRect expectedDst;
     };
     // A 128 x 128 pixel picture, rect (8, 16, 32, 16) in points, anchor (0, 0) at (10, 20).
-    for (const Case& c : {Case{1.0f, {8, 16, 32, 16}, {10, 800 - 36, 32, 16}},
-                          Case{2.0f, {16, 32, 64, 32}, {20, 800 - 72, 64, 32}}}) {
+    for (const Case& c :
+         {Case{1.0f, {8, 16, 32, 16}, {10, 800 - 36, 32, 16}}, Case{2.0f, {16, 32, 64, 32}, {20, 800 - 72, 64, 32}}}) {
         Director::getInstance()->setContentScaleFactor(c.factor);
         Sprite* sprite =
             Sprite::createWithTexture(engine::TextureCache::getInstance()->addImage("card.png"), Rect(8, 16, 32, 16));

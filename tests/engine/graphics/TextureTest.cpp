@@ -8,12 +8,12 @@
 #include <fstream>
 
 #include "engine/core/AutoreleasePool.h"
-#include "engine/scene/Director.h"
-#include "engine/services/FileUtils.h"
-#include "engine/services/Platform.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCache.h"
+#include "engine/scene/Director.h"
+#include "engine/services/FileUtils.h"
+#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
 using engine::Director;

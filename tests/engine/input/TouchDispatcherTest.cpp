@@ -74,8 +74,8 @@ TEST_F(TouchDispatch, MovesAndEndsGoToClaimersOnlyAndNonSwallowingClaimersShare)
     dispatcher.addTargetedDelegate(make("b", false), 1, true);
     dispatcher.addTargetedDelegate(make("c", true), 2, true);
     tap();
-    EXPECT_EQ(gLog, (std::vector<std::string>{"a.began", "b.began", "c.began", "a.moved", "c.moved", "a.ended",
-                                              "c.ended"}));
+    EXPECT_EQ(gLog,
+              (std::vector<std::string>{"a.began", "b.began", "c.began", "a.moved", "c.moved", "a.ended", "c.ended"}));
 }
 
 TEST_F(TouchDispatch, ChangesDuringADispatchApplyWhenItEnds) {

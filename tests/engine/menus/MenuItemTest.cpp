@@ -8,20 +8,20 @@
 
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
-#include "engine/scene/Director.h"
 #include "engine/graphics/Label.h"
+#include "engine/graphics/Sprite.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItem.h"
 #include "engine/menus/MenuItemImage.h"
 #include "engine/menus/MenuItemLabel.h"
 #include "engine/menus/MenuItemSprite.h"
 #include "engine/menus/MenuItemToggle.h"
-#include "engine/services/Platform.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
-#include "engine/graphics/Sprite.h"
-#include "support/engine/FakePlatform.h"
+#include "engine/services/Platform.h"
 #include "support/engine/CallRecorder.h"
+#include "support/engine/FakePlatform.h"
 
 using engine::ColorRGB;
 using engine::Director;
@@ -292,13 +292,11 @@ TEST_P(SpriteLookTest, ShowsExactlyThePictureOfItsState) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, SpriteLookTest,
-                         ::testing::Values(SpriteLookCase{true, true, true, false, 0},
-                                           SpriteLookCase{true, true, true, true, 1},
-                                           SpriteLookCase{true, true, false, false, 2},
-                                           SpriteLookCase{false, true, true, true, 0},
-                                           SpriteLookCase{true, false, false, false, 0},
-                                           SpriteLookCase{false, false, true, true, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    States, SpriteLookTest,
+    ::testing::Values(SpriteLookCase{true, true, true, false, 0}, SpriteLookCase{true, true, true, true, 1},
+                      SpriteLookCase{true, true, false, false, 2}, SpriteLookCase{false, true, true, true, 0},
+                      SpriteLookCase{true, false, false, false, 0}, SpriteLookCase{false, false, true, true, 0}));
 
 TEST_F(MenuItemTest, SpriteItemRefusesAPictureShownElsewhere) {
     Node* shared = picture(10, 10);
@@ -314,8 +312,8 @@ TEST_F(MenuItemTest, ImageItemShowsSpritesOfItsFilesAndSkipsTheOnesNotNamed) {
     platform.setTextureSize("close.png", 60, 30);
     platform.setTextureSize("close_down.png", 60, 30);
     engine::setCurrentPlatform(&platform);
-    engine::MenuItemImage* item =
-        engine::MenuItemImage::create("close.png", "close_down.png", nullptr, &recorder, menu_selector(Recorder::onCall));
+    engine::MenuItemImage* item = engine::MenuItemImage::create("close.png", "close_down.png", nullptr, &recorder,
+                                                                menu_selector(Recorder::onCall));
     ASSERT_NE(item, nullptr);
     auto* normal = dynamic_cast<engine::Sprite*>(item->getNormalImage());
     ASSERT_NE(normal, nullptr);
@@ -372,7 +370,8 @@ TEST_F(MenuItemTest, ToggleIgnoresAnIndexPastItsLastState) {
 TEST_F(MenuItemTest, ToggleHandsSelectionAndEnablingToItsStates) {
     MenuItem* first = state(10, 10);
     MenuItem* second = state(10, 10);
-    MenuItemToggle* toggle = MenuItemToggle::createWithTarget(&recorder, menu_selector(Recorder::onCall), first, second);
+    MenuItemToggle* toggle =
+        MenuItemToggle::createWithTarget(&recorder, menu_selector(Recorder::onCall), first, second);
     toggle->selected();
     EXPECT_TRUE(first->isSelected());
     toggle->setSelectedIndex(1);
@@ -405,8 +404,10 @@ TEST_F(MenuItemTest, ItemsFreeTheirLabelsPicturesAndStates) {
     engine::AutoreleasePool::getInstance()->drain();
     const std::size_t before = engine::Ref::liveObjectCount();
     {
-        MenuItemLabel* text = MenuItemLabel::create(engine::Label::create("x", "font/Bayday.ttf", 10), nullptr, nullptr);
-        MenuItemSprite* pictures = MenuItemSprite::create(picture(1, 1), picture(1, 1), picture(1, 1), nullptr, nullptr);
+        MenuItemLabel* text =
+            MenuItemLabel::create(engine::Label::create("x", "font/Bayday.ttf", 10), nullptr, nullptr);
+        MenuItemSprite* pictures =
+            MenuItemSprite::create(picture(1, 1), picture(1, 1), picture(1, 1), nullptr, nullptr);
         MenuItemToggle* toggle = MenuItemToggle::createWithTarget(nullptr, nullptr, text, pictures);
         toggle->setSelectedIndex(1);
         text->getLabel()->removeFromParent();  // a label pulled out from under its item

@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "engine/core/AutoreleasePool.h"
-#include "engine/scene/Director.h"
-#include "engine/scene/Layer.h"
 #include "engine/graphics/Label.h"
-#include "engine/menus/Menu.h"
-#include "engine/menus/MenuItemLabel.h"
-#include "engine/menus/MenuItem.h"
-#include "engine/scene/Scene.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/menus/Menu.h"
+#include "engine/menus/MenuItem.h"
+#include "engine/menus/MenuItemLabel.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "support/engine/CallRecorder.h"
 
 using engine::Director;
@@ -199,13 +199,13 @@ TEST_P(MenuPassThroughTest, TouchReachesTheLayerBelowAndActivatesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MenuPassThroughTest,
-    ::testing::Values(
-        PassThroughCase{"TouchOnNoItem", [](Menu*, MenuItem* item) { item->setPosition(0, 300); }},
-        PassThroughCase{"MenuDisabled", [](Menu* menu, MenuItem*) { menu->setEnabled(false); }},
-        PassThroughCase{"MenuTouchSwitchedOff", [](Menu* menu, MenuItem*) { menu->setTouchEnabled(false); }},
-        PassThroughCase{"MenuHidden", [](Menu* menu, MenuItem*) { menu->setVisible(false); }},
-        PassThroughCase{"ItemDisabled", [](Menu*, MenuItem* item) { item->setEnabled(false); }},
-        PassThroughCase{"ItemHidden", [](Menu*, MenuItem* item) { item->setVisible(false); }}),
+    ::testing::Values(PassThroughCase{"TouchOnNoItem", [](Menu*, MenuItem* item) { item->setPosition(0, 300); }},
+                      PassThroughCase{"MenuDisabled", [](Menu* menu, MenuItem*) { menu->setEnabled(false); }},
+                      PassThroughCase{"MenuTouchSwitchedOff",
+                                      [](Menu* menu, MenuItem*) { menu->setTouchEnabled(false); }},
+                      PassThroughCase{"MenuHidden", [](Menu* menu, MenuItem*) { menu->setVisible(false); }},
+                      PassThroughCase{"ItemDisabled", [](Menu*, MenuItem* item) { item->setEnabled(false); }},
+                      PassThroughCase{"ItemHidden", [](Menu*, MenuItem* item) { item->setVisible(false); }}),
     [](const ::testing::TestParamInfo<PassThroughCase>& param) { return std::string(param.param.name); });
 
 TEST_F(MenuTest, HiddenAncestorHidesTheMenuFromTouches) {
@@ -269,9 +269,7 @@ TEST_F(MenuTest, CallbackThatRemovesItsOwnItemFreesItAfterTheCall) {
     Menu* menu = centredMenu();
     engine::AutoreleasePool::getInstance()->drain();  // the menu now holds the item's only reference
     const std::size_t before = engine::Ref::liveObjectCount();
-    recorder->reaction = [](engine::Ref* sender) {
-        static_cast<MenuItem*>(sender)->removeFromParent();
-    };
+    recorder->reaction = [](engine::Ref* sender) { static_cast<MenuItem*>(sender)->removeFromParent(); };
     tap(centre());
     ASSERT_EQ(recorder->senders.size(), 1u);
     EXPECT_EQ(menu->getChildrenCount(), 0u);
@@ -316,9 +314,9 @@ TEST_F(MenuTest, AlignVerticallyStacksBoxesTopToBottomAroundTheMenuOrigin) {
     Menu* menu = Menu::createWithItems({a, b, c});
     menu->alignItemsVerticallyWithPadding(5);
     // Block: 10 + 20 + 30 + 2 x 5 = 70 high, from +35 down to -35.
-    EXPECT_EQ(a->getPosition(), Point(0, 30));    // 35 - 10/2
-    EXPECT_EQ(b->getPosition(), Point(0, 10));    // 35 - 10 - 5 - 20/2
-    EXPECT_EQ(c->getPosition(), Point(0, -20));   // -35 + 30/2
+    EXPECT_EQ(a->getPosition(), Point(0, 30));   // 35 - 10/2
+    EXPECT_EQ(b->getPosition(), Point(0, 10));   // 35 - 10 - 5 - 20/2
+    EXPECT_EQ(c->getPosition(), Point(0, -20));  // -35 + 30/2
     EXPECT_EQ(a->rect().getMinY() - b->rect().getMaxY(), 5.0f);
     EXPECT_EQ(b->rect().getMinY() - c->rect().getMaxY(), 5.0f);
 

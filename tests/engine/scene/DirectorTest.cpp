@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "engine/scene/Application.h"
-#include "engine/services/Platform.h"
-#include "engine/core/AutoreleasePool.h"
 #include "engine/actions/DelayTime.h"
+#include "engine/core/AutoreleasePool.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "engine/input/Touch.h"
-#include "engine/input/TouchDispatcher.h"
+#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
 #include <functional>

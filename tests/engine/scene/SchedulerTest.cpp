@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/AutoreleasePool.h"
 #include "engine/actions/DelayTime.h"
+#include "engine/core/AutoreleasePool.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scheduler.h"

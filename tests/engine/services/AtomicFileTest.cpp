@@ -49,7 +49,8 @@ protected:
     // Content that says who wrote it and is whole only when its length line matches: a
     // mixture of two writes, or a write cut short, never passes.
     static std::string payload(int writer, int round) {
-        const std::string body(static_cast<std::size_t>(100 + writer * 997 + round % 13), static_cast<char>('a' + writer));
+        const std::string body(static_cast<std::size_t>(100 + writer * 997 + round % 13),
+                               static_cast<char>('a' + writer));
         return std::to_string(body.size()) + "\n" + body;
     }
     static bool whole(const std::string& bytes) {

@@ -53,16 +53,8 @@ TEST(FileUtilsTest, RefusesEveryNameThatCouldLeaveTheRoot) {
     FileUtils* files = FileUtils::getInstance();
     files->setAssetsRoot("/data/assets");
     const std::string refused[] = {
-        "",
-        "/etc/passwd",
-        "..",
-        "../secret",
-        "levels/../../secret",
-        "levels/..",
-        "a/../b",
-        "..\\secret",
-        "levels\\level_1.xml",
-        std::string("yes.png\0/../../x", 16),
+        "",          "/etc/passwd", "..",         "../secret",           "levels/../../secret",
+        "levels/..", "a/../b",      "..\\secret", "levels\\level_1.xml", std::string("yes.png\0/../../x", 16),
     };
     for (const std::string& name : refused) {
         EXPECT_EQ(files->fullPathForFilename(name), "") << "must refuse '" << name << "'";
@@ -124,7 +116,8 @@ TEST(FileUtilsTest, LinksAreFollowedOnlyAsFarAsTheRoot) {
 
     FileUtils* files = FileUtils::getInstance();
     files->setAssetsRoot((base / "assets").string());
-    const std::string refused[] = {"link.png", "up.png", "dir-link/secret.png", "dangling.png", "loop.png", "loop.png/x"};
+    const std::string refused[] = {"link.png",     "up.png",   "dir-link/secret.png",
+                                   "dangling.png", "loop.png", "loop.png/x"};
     for (const std::string& name : refused) {
         EXPECT_EQ(files->fullPathForFilename(name), "") << name << " leads out of the assets folder";
     }

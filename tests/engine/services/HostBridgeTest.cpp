@@ -57,7 +57,8 @@ TEST(HostBridgeTest, CallsReachTheHostThroughTheirLookups) {
     EXPECT_EQ(HostBridge::callStaticFloatMethod(info), 50.0f);
     ASSERT_TRUE(HostBridge::getStaticMethodInfo(info, kUrl, "moreGames", "()V"));
     HostBridge::callStaticVoidMethod(info);
-    EXPECT_EQ(host.calls, (std::vector<std::string>{"submitScore", "isLeaderboardAvailable", "getAdsHeight", "moreGames"}));
+    EXPECT_EQ(host.calls,
+              (std::vector<std::string>{"submitScore", "isLeaderboardAvailable", "getAdsHeight", "moreGames"}));
 }
 
 TEST(HostBridgeTest, LookupNeedsExactlyTheRegisteredClassNameAndSignature) {
@@ -68,12 +69,12 @@ TEST(HostBridgeTest, LookupNeedsExactlyTheRegisteredClassNameAndSignature) {
         const char* signature;
     };
     const Case misses[] = {
-        {kScore, "submitScore", "()Z"},            // wrong signature
+        {kScore, "submitScore", "()Z"},  // wrong signature
         {kScore, "submitScore", "(I)V"},
-        {kScore, "submitscore", "()V"},            // names are case-sensitive
-        {kUrl, "submitScore", "()V"},              // right name, other class
+        {kScore, "submitscore", "()V"},  // names are case-sensitive
+        {kUrl, "submitScore", "()V"},    // right name, other class
         {"com/tallowbay/utils/ScoreUtility/", "submitScore", "()V"},
-        {kScore, "getScore", "()I"},               // a native, not a host method
+        {kScore, "getScore", "()I"},  // a native, not a host method
         {nullptr, "submitScore", "()V"},
         {kScore, nullptr, "()V"},
         {kScore, "submitScore", nullptr},

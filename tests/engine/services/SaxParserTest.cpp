@@ -73,16 +73,16 @@ TEST_F(SaxParserTest, DeliversElementsAttributesInOrderTextAndEndTags) {
     ASSERT_TRUE(parse(R"(<?xml version="1.0" encoding="UTF-8"?>
 <level time="60" timeup="3" cols="4" rows="5" size="40" back="back.png" difficulty="3"><line face="a.png"/>
   <group><line face="b.png">hello</line></group><empty/></level>)"));
-    EXPECT_EQ(delegator.events, (std::vector<std::string>{
-                                    "<level time=60 timeup=3 cols=4 rows=5 size=40 back=back.png difficulty=3>",
-                                    "<line face=a.png>", "</line>", "text:\n  ", "<group (no list)>", "<line face=b.png>",
-                                    "text:hello", "</line>", "</group>", "<empty (no list)>", "</empty>", "</level>"}));
+    EXPECT_EQ(
+        delegator.events,
+        (std::vector<std::string>{"<level time=60 timeup=3 cols=4 rows=5 size=40 back=back.png difficulty=3>",
+                                  "<line face=a.png>", "</line>", "text:\n  ", "<group (no list)>", "<line face=b.png>",
+                                  "text:hello", "</line>", "</group>", "<empty (no list)>", "</empty>", "</level>"}));
 }
 
 TEST_F(SaxParserTest, AttributeValuesAndTextAreDecoded) {
     ASSERT_TRUE(parse("<a v=\"x&amp;y &lt; &#65;&#x42; &amp;#38;\" w='&quot;'>1 &amp; 2<![CDATA[<raw>]]></a>"));
-    EXPECT_EQ(delegator.events,
-              (std::vector<std::string>{"<a v=x&y < AB &#38; w=\">", "text:1 & 2<raw>", "</a>"}));
+    EXPECT_EQ(delegator.events, (std::vector<std::string>{"<a v=x&y < AB &#38; w=\">", "text:1 & 2<raw>", "</a>"}));
 }
 
 TEST_F(SaxParserTest, DocumentTypeDeclarationsAreRefusedBeforeAnyElement) {
@@ -198,9 +198,7 @@ TEST_F(SaxParserTest, DeclaredEncodingOverridesTheDocumentsAndRejectsBadBytes) {
     EXPECT_EQ(delegator.elements().front(), "<a v=\xc3\xa9>");
 
     const std::string undecodable[] = {
-        "<a v=\"\xff\"/>",
-        "<a>\xc3</a>",
-        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xe9\"/>",
+        "<a v=\"\xff\"/>", "<a>\xc3</a>", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a v=\"\xe9\"/>",
         "<a>\xed\xa0\x80</a>",  // an encoded surrogate
     };
     for (const std::string& xml : undecodable) {

@@ -4,8 +4,8 @@
 #include "engine/services/UserDefault.h"
 
 #include "engine/core/Identity.h"
-#include "engine/services/AtomicFile.h"
 #include "engine/core/Log.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
@@ -129,18 +129,19 @@ TEST_F(UserDefaultTest, ReaderRefusesDamagedFiles) {
     ASSERT_TRUE(UserDefault::parseStore(good).has_value());
     const std::string damaged[] = {
         "",
-        "demo-store 2\nend\n",             // a version this build does not know
-        good.substr(0, good.size() - 1),          // cut inside the last line
-        good.substr(0, good.size() - 4),          // cut at a line end, before "end"
-        good + "x",                               // bytes after the end
-        "demo-store 1\nsound\nend\n",      // no tab
-        "demo-store 1\na\tb\tc\nend\n",    // two tabs
-        "demo-store 1\na\t\\q\nend\n",     // unknown escape
-        "demo-store 1\na\t\\x4\nend\n",    // short escape
-        "demo-store 1\na\t\\x4G\nend\n",   // not hex
-        "demo-store 1\na\tb\r\nend\n",     // a raw control byte
-        "demo-store 1\na\t1\na\t2\nend\n", // a repeated key
-        "\xef\xbb\xbf" "demo-store 1\nend\n",
+        "demo-store 2\nend\n",              // a version this build does not know
+        good.substr(0, good.size() - 1),    // cut inside the last line
+        good.substr(0, good.size() - 4),    // cut at a line end, before "end"
+        good + "x",                         // bytes after the end
+        "demo-store 1\nsound\nend\n",       // no tab
+        "demo-store 1\na\tb\tc\nend\n",     // two tabs
+        "demo-store 1\na\t\\q\nend\n",      // unknown escape
+        "demo-store 1\na\t\\x4\nend\n",     // short escape
+        "demo-store 1\na\t\\x4G\nend\n",    // not hex
+        "demo-store 1\na\tb\r\nend\n",      // a raw control byte
+        "demo-store 1\na\t1\na\t2\nend\n",  // a repeated key
+        "\xef\xbb\xbf"
+        "demo-store 1\nend\n",
     };
     for (const std::string& bytes : damaged) {
         EXPECT_FALSE(UserDefault::parseStore(bytes).has_value()) << testing::PrintToString(bytes);
@@ -264,7 +265,8 @@ TEST_F(UserDefaultTest, MemoryOnlyStoreCannotFlush) {
 TEST_F(UserDefaultTest, EveryWrittenFlushReachesTheReplacedFilesListener) {
     // What the listener sees must already be on disk: a browser host copies it from there.
     std::vector<std::string> heard;
-    engine::AtomicFile::setReplacedListener([&](const std::string& path) { heard.push_back(path + ": " + readFile(path)); });
+    engine::AtomicFile::setReplacedListener(
+        [&](const std::string& path) { heard.push_back(path + ": " + readFile(path)); });
     UserDefault store(mPath);
     store.setBoolForKey("sound", false);
     ASSERT_TRUE(store.flush());

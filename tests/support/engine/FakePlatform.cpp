@@ -93,8 +93,8 @@ std::unique_ptr<Texture> FakePlatform::createTexture(int width, int height, cons
     return std::make_unique<FakeTexture>("<pixels>", width, height);
 }
 
-std::unique_ptr<Texture> FakePlatform::renderText(const std::string& fontPath, float pixelSize,
-                                                  const std::string& utf8, engine::backend::TextAlign align) {
+std::unique_ptr<Texture> FakePlatform::renderText(const std::string& fontPath, float pixelSize, const std::string& utf8,
+                                                  engine::backend::TextAlign align) {
     mTextsRendered.push_back({fontPath, pixelSize, utf8, align});
     if (utf8.empty() || isMissing(fontPath)) {
         return nullptr;

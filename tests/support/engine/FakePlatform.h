@@ -57,11 +57,11 @@ public:
         enum class Kind { Texture, Triangles, Lines };
         Kind kind = Kind::Texture;
         const engine::backend::Texture* texture = nullptr;  // null for untextured triangles and lines
-        engine::backend::PixelRect src;                      // Texture only
-        engine::backend::PixelRect dst;                      // Texture only
-        engine::backend::Tint tint;                          // Texture only
-        std::vector<engine::backend::Vertex> vertices;       // Triangles and Lines
-        std::vector<int> indices;                            // Triangles
+        engine::backend::PixelRect src;                     // Texture only
+        engine::backend::PixelRect dst;                     // Texture only
+        engine::backend::Tint tint;                         // Texture only
+        std::vector<engine::backend::Vertex> vertices;      // Triangles and Lines
+        std::vector<int> indices;                           // Triangles
         int vertexCount = 0;
         engine::backend::BlendMode blend = engine::backend::BlendMode::Alpha;
         bool flipX = false;
