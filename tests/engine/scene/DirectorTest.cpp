@@ -226,12 +226,13 @@ TEST_F(DirectorIdle, TheWaitEndsAtTheNextTimerAndNowWhenSomethingIsPending) {
     const Pending pending[] = {
         {"an event", [&] { director->queueEvent(touchEvent(Event::Type::TouchCancelled, 1, 1)); },
          [&] { director->mainLoop(0.0); }},
-        {"a scene to switch to", [&] { director->replaceScene(sceneWith(InputLayer::create())); },
-         [&] { director->mainLoop(0.0); }},
         {"a running action", [&] { layer->runAction(engine::DelayTime::create(5.0f)); },
          [&] { layer->stopAllActions(); }},
         {"a timer every frame", [&] { layer->schedule(schedule_selector(InputLayer::tick), 0.0f); },
          [&] { layer->unschedule(schedule_selector(InputLayer::tick)); }},
+        // Last: the switch lets go of the layer.
+        {"a scene to switch to", [&] { director->replaceScene(sceneWith(InputLayer::create())); },
+         [&] { director->mainLoop(0.0); }},
     };
     for (const Pending& p : pending) {
         p.make();
