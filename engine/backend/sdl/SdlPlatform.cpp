@@ -381,6 +381,7 @@ void SdlPlatform::beginFrame(const Tint& clearColor) {
     if (mRenderer == nullptr) {
         return;
     }
+    ++mFrameNumber;
     const SDL_Color c = toSdlColor(clearColor);
     SDL_SetRenderDrawColor(mRenderer.get(), c.r, c.g, c.b, 255);
     SDL_RenderClear(mRenderer.get());
@@ -417,7 +418,7 @@ bool SdlPlatform::drawScaledCopy(const SdlTexture& texture, const SDL_Rect& from
     if (at.w <= 0 || at.h <= 0) {
         return true;  // nothing to draw, as SDL would draw nothing
     }
-    SDL_Texture* copy = texture.scaledCopy(mRenderer.get(), from, at.w, at.h);
+    SDL_Texture* copy = texture.scaledCopy(mRenderer.get(), from, at.w, at.h, mFrameNumber);
     if (copy == nullptr) {
         return false;
     }
@@ -455,7 +456,8 @@ void SdlPlatform::drawTextureRects(const Texture& texture, const TintedRect* rec
         if (at.w <= 0 || at.h <= 0) {
             continue;  // no area: the triangles draw nothing either
         }
-        SDL_Texture* copy = ours->scaledCopy(mRenderer.get(), whole, at.w, at.h, SdlTexture::Scaling::TriangleNearest);
+        SDL_Texture* copy =
+            ours->scaledCopy(mRenderer.get(), whole, at.w, at.h, mFrameNumber, SdlTexture::Scaling::TriangleNearest);
         if (copy == nullptr) {
             Platform::drawTextureRects(texture, rects + i, 1, blend);
             continue;

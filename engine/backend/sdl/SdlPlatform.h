@@ -12,6 +12,7 @@
 #include "engine/backend/sdl/SdlTexture.h"
 #include "engine/backend/sdl/SdlTriangles.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine::backend {
@@ -115,6 +116,7 @@ private:
     // SDL's software renderer draws here: pictures are then kept pre-scaled.
     bool mSoftware = false;
     bool mFastPaths = true;
+    std::uint64_t mFrameNumber = 0;  // frames begun, for the scaled copies kept from the second on
     // For triangles drawn by hand: the corners, the pixels drawn into, the formats, and a
     // texture that takes the pixels back.
     struct FormatDeleter {

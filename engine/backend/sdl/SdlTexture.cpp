@@ -64,7 +64,7 @@ bool SdlTexture::lockPixels(const void*& pixels, int& pitch) const {
 void SdlTexture::unlockPixels() const { SDL_UnlockTexture(mTexture.get()); }
 
 SDL_Texture* SdlTexture::scaledCopy(const SDL_Renderer* renderer, const SDL_Rect& from, int width, int height,
-                                    Scaling scaling) const {
+                                    std::uint64_t frame, Scaling scaling) const {
     if (!mStreaming || (scaling == Scaling::LinearCopy && mSampling != Sampling::Linear) || width < 1 || height < 1 ||
         width > kLargestScaledSide || height > kLargestScaledSide || from.w < 1 || from.h < 1 || from.x < 0 ||
         from.y < 0 || from.x + from.w > mWidth || from.y + from.h > mHeight) {
@@ -76,22 +76,23 @@ SDL_Texture* SdlTexture::scaledCopy(const SDL_Renderer* renderer, const SDL_Rect
     }
     ++mUses;
     for (ScaledCopy& copy : mCopies) {
-        if (copy.width == width && copy.height == height && copy.scaling == scaling &&
-            SDL_RectEquals(&copy.from, &from)) {
-            copy.lastUse = mUses;
-            return copy.texture.get();
+        if (copy.width != width || copy.height != height || copy.scaling != scaling ||
+            !SDL_RectEquals(&copy.from, &from)) {
+            continue;
         }
+        copy.lastUse = mUses;
+        if (copy.texture == nullptr && frame != copy.firstFrame) {
+            copy.texture = makeScaledCopy(owner.get(), from, width, height, scaling);
+        }
+        return copy.texture.get();
     }
-    SdlTexturePtr made = makeScaledCopy(owner.get(), from, width, height, scaling);
-    if (made == nullptr) {
-        return nullptr;
-    }
+    // First wanted: only noted. A picture drawn once (a still screen) is drawn the ordinary way.
     if (mCopies.size() >= kScaledCopies) {
         mCopies.erase(std::min_element(mCopies.begin(), mCopies.end(),
                                        [](const ScaledCopy& a, const ScaledCopy& b) { return a.lastUse < b.lastUse; }));
     }
-    mCopies.push_back(ScaledCopy{from, width, height, scaling, mUses, std::move(made)});
-    return mCopies.back().texture.get();
+    mCopies.push_back(ScaledCopy{from, width, height, scaling, mUses, frame, nullptr});
+    return nullptr;
 }
 
 SdlTexturePtr SdlTexture::makeScaledCopy(SDL_Renderer* renderer, const SDL_Rect& from, int width, int height,

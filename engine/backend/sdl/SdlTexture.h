@@ -41,12 +41,13 @@ public:
     // centre, the last texel on the far edges).
     enum class Scaling { LinearCopy, TriangleNearest };
 
-    // The part `from` of this picture scaled to width x height pixels, made on first use and
-    // kept (the least recently used of kScaledCopies goes first). Null when no copy can be
-    // made: the picture is not streamable, samples nearest (for LinearCopy), or the size is out
-    // of range; the caller then draws the picture itself.
+    // The part `from` of this picture scaled to width x height pixels, made when it is drawn at
+    // that size in a second frame (a still screen, drawn once, keeps no copy) and kept then (the
+    // least recently used of kScaledCopies goes first). Null when there is no copy yet, or none
+    // can be made: the picture is not streamable, samples nearest (for LinearCopy), or the size
+    // is out of range; the caller then draws the picture itself. frame counts the frames drawn.
     SDL_Texture* scaledCopy(const SDL_Renderer* renderer, const SDL_Rect& from, int width, int height,
-                            Scaling scaling = Scaling::LinearCopy) const;
+                            std::uint64_t frame, Scaling scaling = Scaling::LinearCopy) const;
     static constexpr std::size_t kScaledCopies = 16;
 
     // The picture's own pixels, to read while drawing it by hand; false when it cannot be read
@@ -63,6 +64,7 @@ private:
         int height = 0;
         Scaling scaling = Scaling::LinearCopy;
         std::uint64_t lastUse = 0;
+        std::uint64_t firstFrame = 0;  // the frame it was first wanted in; no texture until a later one
         SdlTexturePtr texture;
     };
     SdlTexturePtr makeScaledCopy(SDL_Renderer* renderer, const SDL_Rect& from, int width, int height,

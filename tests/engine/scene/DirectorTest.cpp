@@ -230,7 +230,7 @@ TEST_F(DirectorIdle, TheWaitEndsAtTheNextTimerAndNowWhenSomethingIsPending) {
          [&] { layer->stopAllActions(); }},
         {"a timer every frame", [&] { layer->schedule(schedule_selector(InputLayer::tick), 0.0f); },
          [&] { layer->unschedule(schedule_selector(InputLayer::tick)); }},
-        // Last: switching scenes destroys the fixture's layer that the cases above use.
+        // Last: the switch lets go of the layer.
         {"a scene to switch to", [&] { director->replaceScene(sceneWith(InputLayer::create())); },
          [&] { director->mainLoop(0.0); }},
     };
