@@ -42,7 +42,7 @@ void MenuManager::initialize(SceneDelegate* delegate) {
 bool MenuManager::init() {
     const float width = GlobalUtility::screenWidth();
     const float height = GlobalUtility::screenHeight();
-    mBackdrop = Rectangle::create(engine::Rect(0.0f, 0.0f, width, height), engine::ColorRGBA(0.0f, 0.0f, 0.0f, 0.5f));
+    mBackdrop = Rectangle::create(engine::Rect(0.0f, 0.0f, width, height), engine::ColorRGBA{0.0f, 0.0f, 0.0f, 0.5f});
     if (mBackdrop == nullptr) {
         return false;
     }
