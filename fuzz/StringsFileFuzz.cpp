@@ -56,6 +56,12 @@ bool cameFromOneLine(const std::vector<std::string_view>& lines, const std::stri
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     const auto strings = parseStringsFile(bytes);
+    // The check below looks at every line for every key: on large inputs it would cost far more
+    // than the parse it checks, so those are only parsed (for crashes, leaks and slowness).
+    constexpr std::size_t kCheckedSize = 8 * 1024;
+    if (size > kCheckedSize) {
+        return 0;
+    }
     const std::vector<std::string_view> lines = splitLines(bytes);
     for (const auto& [key, value] : strings) {
         if (key.find('\n') != std::string::npos || key.find('=') != std::string::npos ||
