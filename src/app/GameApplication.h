@@ -14,5 +14,6 @@ public:
     bool launch() override;
     void enterBackground() override;
     void enterForeground() override;
-    void initUtils();
+    // The service singletons in their start-up order; tests that need the services call it too.
+    static void initUtils();
 };

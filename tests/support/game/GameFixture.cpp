@@ -1,5 +1,7 @@
 #include "support/game/GameFixture.h"
 
+#include "app/GameApplication.h"
+
 #include <cstdlib>
 #include <fstream>
 
@@ -38,13 +40,8 @@ void GameFixture::SetUp() {
         ++scoresSubmitted;
         return engine::HostBridge::HostValue();
     });
-    // The application's start-up order.
-    SettingsManager::initialize();
-    GlobalUtility::initialize();
-    SoundManager::initialize();
-    ResourceContainer::initialize();
-    MenuManager::initialize();
-    Stage::initialize();
+    // The services exactly as the application starts them.
+    GameApplication::initUtils();
 }
 
 void GameFixture::TearDown() {
