@@ -78,6 +78,28 @@ bool isWebUrl(const std::string& url) {
     });
 }
 
+// Starts SDL's subsystems. The game takes no typed text, yet starting the video on X opens an
+// input method, which parses the locale's whole table of compose sequences first (about a tenth
+// of the start-up). For that call only the table is an empty file; the player's own setting is
+// put back at once, so that a browser opened for a link inherits it.
+int initSubsystems(Uint32 flags) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    if ((flags & SDL_INIT_VIDEO) != 0 && SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        const char* const mine = std::getenv("XCOMPOSEFILE");
+        const std::string kept = mine != nullptr ? mine : "";
+        setenv("XCOMPOSEFILE", "/dev/null", 1);
+        const int result = SDL_InitSubSystem(flags);
+        if (mine != nullptr) {
+            setenv("XCOMPOSEFILE", kept.c_str(), 1);
+        } else {
+            unsetenv("XCOMPOSEFILE");
+        }
+        return result;
+    }
+#endif
+    return SDL_InitSubSystem(flags);
+}
+
 bool isPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
@@ -114,7 +136,7 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // The offscreen surface needs no video driver at all, so screenshots work with no display.
     const Uint32 wanted = config.offscreen ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
-    if (SDL_InitSubSystem(wanted) != 0) {
+    if (initSubsystems(wanted) != 0) {
         engine::logf("cannot start SDL: %s", SDL_GetError());
         return false;
     }
@@ -228,7 +250,7 @@ SdlWindowPtr SdlPlatform::openWindow(const SurfaceConfig& config, int width, int
 
 bool SdlPlatform::displaySize(int& width, int& height) {
     if ((mSubsystems.flags & SDL_INIT_VIDEO) == 0) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (initSubsystems(SDL_INIT_VIDEO) != 0) {
             return false;
         }
         mSubsystems.flags |= SDL_INIT_VIDEO;

@@ -125,3 +125,25 @@ TEST_F(WindowRenderer, WithARenderNodeOpenGLIsAskedWhatItRunsOn) {
     platform->beginFrame({0.0f, 0.0f, 1.0f, 1.0f});
     platform->endFrame();
 }
+
+// Opening the window points X at an empty compose table for a moment; whatever the player had
+// set must be there again afterwards, since a browser opened for a link inherits it.
+TEST_F(WindowRenderer, OpeningTheWindowLeavesTheComposeSettingAsItWas) {
+    for (const char* setting : {static_cast<const char*>(nullptr), "/player/own/Compose"}) {
+        if (setting != nullptr) {
+            setenv("XCOMPOSEFILE", setting, 1);
+        } else {
+            unsetenv("XCOMPOSEFILE");
+        }
+        auto platform = engine::backend::createSdlPlatform();
+        ASSERT_TRUE(openWindow(*platform));
+        const char* after = std::getenv("XCOMPOSEFILE");
+        if (setting == nullptr) {
+            EXPECT_EQ(after, nullptr) << "left set to " << after;
+        } else {
+            ASSERT_NE(after, nullptr);
+            EXPECT_STREQ(after, setting);
+        }
+    }
+    unsetenv("XCOMPOSEFILE");
+}
