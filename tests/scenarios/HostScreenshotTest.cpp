@@ -29,7 +29,6 @@ TEST(HostScreenshot, ThirtyFramesShowTheMainMenu) {
     std::unique_ptr<engine::backend::Platform> platform = openOffscreenPlatform(480, 800);
     ASSERT_NE(platform, nullptr);
     std::unique_ptr<engine::backend::Texture> picture = platform->loadTexture(shot.string());
-    std::filesystem::remove(shot);
     ASSERT_NE(picture, nullptr) << "no picture was written";
     ASSERT_EQ(picture->pixelWidth(), 480);
     ASSERT_EQ(picture->pixelHeight(), 800);
@@ -37,6 +36,7 @@ TEST(HostScreenshot, ThirtyFramesShowTheMainMenu) {
     const engine::backend::PixelRect whole{0, 0, 480, 800};
     platform->drawTexture(*picture, whole, whole, engine::backend::Tint{}, engine::backend::BlendMode::Alpha);
     platform->endFrame();
+    std::filesystem::remove(shot);  // only now: a picture is decoded when first drawn
 
     // The share of warm pixels (gold, orange) in a rectangle of the picture.
     auto warmShare = [&platform](int left, int top, int right, int bottom) {

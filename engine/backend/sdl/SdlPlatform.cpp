@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <string_view>
 
@@ -98,6 +99,34 @@ int initSubsystems(Uint32 flags) {
     }
 #endif
     return SDL_InitSubSystem(flags);
+}
+
+// The size a PNG file gives in its header, without decoding it; false for anything else.
+bool pngSize(const std::string& path, int& width, int& height) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    unsigned char header[24] = {};
+    const bool read = SDL_RWread(file, header, 1, sizeof header) == sizeof header;
+    SDL_RWclose(file);
+    static const unsigned char kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                           0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    if (!read || std::memcmp(header, kStart, sizeof kStart) != 0) {
+        return false;
+    }
+    const auto bigEndian = [&](int at) {
+        return (std::uint32_t{header[at]} << 24) | (std::uint32_t{header[at + 1]} << 16) |
+               (std::uint32_t{header[at + 2]} << 8) | std::uint32_t{header[at + 3]};
+    };
+    const std::uint32_t w = bigEndian(16);
+    const std::uint32_t h = bigEndian(20);
+    if (w < 1 || h < 1 || w > static_cast<std::uint32_t>(INT_MAX) || h > static_cast<std::uint32_t>(INT_MAX)) {
+        return false;
+    }
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
 }
 
 bool isPlainName(const std::string& name) {
@@ -309,9 +338,7 @@ void SdlPlatform::setupRenderTarget() {
 }
 
 std::unique_ptr<Texture> SdlPlatform::wrapSurface(SDL_Surface* surface, const std::string& what) {
-    SdlTexturePtr texture =
-        mSoftware ? streamingTexture(surface)
-                  : SdlTexturePtr(SDL_CreateTextureFromSurface(mRenderer.get(), surface), SdlTextureDeleter{mRenderer});
+    SdlTexturePtr texture = SdlTexture::textureOf(mRenderer, surface, mSoftware);
     if (texture == nullptr) {
         engine::logf("cannot make a texture of %s: %s", what.c_str(), SDL_GetError());
         return nullptr;
@@ -321,37 +348,24 @@ std::unique_ptr<Texture> SdlPlatform::wrapSurface(SDL_Surface* surface, const st
                                         mSoftware && SdlTexture::isOpaque(surface));
 }
 
-SdlTexturePtr SdlPlatform::streamingTexture(SDL_Surface* surface) {
-    // Streaming, so that SdlTexture can read its pixels for scaled copies; in a 32-bit format
-    // with alpha, as SDL would pick for a picture with transparency.
-    SdlSurfacePtr converted;
-    if (surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) {
-        converted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
-        if (converted == nullptr) {
-            return nullptr;
-        }
-        surface = converted.get();
-    }
-    SdlTexturePtr texture(SDL_CreateTexture(mRenderer.get(), surface->format->format, SDL_TEXTUREACCESS_STREAMING,
-                                            surface->w, surface->h),
-                          SdlTextureDeleter{mRenderer});
-    if (texture == nullptr) {
-        return nullptr;
-    }
-    if (SDL_MUSTLOCK(surface)) {
-        SDL_LockSurface(surface);
-    }
-    const int updated = SDL_UpdateTexture(texture.get(), nullptr, surface->pixels, surface->pitch);
-    if (SDL_MUSTLOCK(surface)) {
-        SDL_UnlockSurface(surface);
-    }
-    return updated == 0 ? std::move(texture) : nullptr;
-}
-
 std::unique_ptr<Texture> SdlPlatform::loadTexture(const std::string& path) {
     if (mRenderer == nullptr) {
         engine::logf("cannot load picture %s: no surface is open", path.c_str());
         return nullptr;
+    }
+    // A PNG says its size in its first bytes: the rest is decoded when the picture is first
+    // drawn. Anything else, or a size no surface could hold, is decoded now.
+    int width = 0;
+    int height = 0;
+    if (pngSize(path, width, height) && width <= kLargestSurfaceSide && height <= kLargestSurfaceSide) {
+        auto decode = [path]() -> SdlSurfacePtr {
+            SdlSurfacePtr picture(IMG_Load(path.c_str()));
+            if (picture == nullptr) {
+                engine::logf("cannot load picture %s: %s", path.c_str(), IMG_GetError());
+            }
+            return picture;
+        };
+        return std::make_unique<SdlTexture>(width, height, mRenderer, std::move(decode), mSoftware);
     }
     SdlSurfacePtr picture(IMG_Load(path.c_str()));
     if (picture == nullptr) {
@@ -412,14 +426,18 @@ void SdlPlatform::beginFrame(const Tint& clearColor) {
 void SdlPlatform::drawTexture(const Texture& texture, const PixelRect& src, const PixelRect& dst, const Tint& tint,
                               BlendMode blend, bool flipX, bool flipY) {
     const auto* ours = dynamic_cast<const SdlTexture*>(&texture);
-    SDL_Texture* handle = ours != nullptr ? ours->handleFor(mRenderer.get()) : nullptr;
-    if (handle == nullptr || !finite(src) || !finite(dst)) {
+    if (ours == nullptr || !ours->belongsTo(mRenderer.get()) || !finite(src) || !finite(dst)) {
         return;
     }
     const SDL_Rect from{static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                         static_cast<int>(std::lround(src.w)), static_cast<int>(std::lround(src.h))};
     const SDL_FRect to{dst.x, dst.y, dst.w, dst.h};
+    // A scaled copy first: a picture drawn only that way never needs its own pixels decoded.
     if (mSoftware && mFastPaths && !flipX && !flipY && drawScaledCopy(*ours, from, to, tint, blend)) {
+        return;
+    }
+    SDL_Texture* handle = ours->handleFor(mRenderer.get());
+    if (handle == nullptr) {
         return;
     }
     const SDL_Color c = toSdlColor(tint);

@@ -78,7 +78,6 @@ public:
 
 private:
     std::unique_ptr<Texture> wrapSurface(SDL_Surface* surface, const std::string& what);
-    SdlTexturePtr streamingTexture(SDL_Surface* surface);
     // The software renderer's scaled copy drawn from the texture's cache; false when the
     // caller must draw it the ordinary way.
     // Textured triangles of one colour, drawn here as SDL's software renderer would draw them,

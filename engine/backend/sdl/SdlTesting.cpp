@@ -184,6 +184,11 @@ std::size_t scaledCopyCount(const Texture& texture) {
     return sdl != nullptr ? sdl->scaledCopyCount() : 0;
 }
 
+bool holdsPixels(const Texture& texture) {
+    const auto* sdl = dynamic_cast<const SdlTexture*>(&texture);
+    return sdl != nullptr && sdl->holdsPixels();
+}
+
 Rgba readShownPixel(Platform& platform, int x, int y) {
     auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
     SDL_Surface* shown = sdl != nullptr ? sdl->shownPicture() : nullptr;

@@ -51,6 +51,8 @@ std::vector<std::uint32_t> readFrame(Platform& platform);
 void setSoftwareFastPaths(Platform& platform, bool enabled);
 // How many scaled copies a texture of the SDL platform keeps now.
 std::size_t scaledCopyCount(const Texture& texture);
+// Whether a picture holds its own pixels now (one drawn only through a scaled copy does not).
+bool holdsPixels(const Texture& texture);
 
 // True when the file decodes as a sound effect (mp3, ogg, wav) with the audio device available.
 bool soundDecodes(const std::string& path);

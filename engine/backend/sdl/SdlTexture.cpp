@@ -16,11 +16,84 @@ SdlTexture::SdlTexture(SdlTexturePtr texture, const SdlRendererRef& renderer, Sa
     setSampling(sampling);
 }
 
+SdlTexture::SdlTexture(int width, int height, const SdlRendererRef& renderer, Decoder decode, bool software)
+    : mRenderer(renderer),
+      mWidth(width),
+      mHeight(height),
+      mDecode(std::move(decode)),
+      mSoftware(software),
+      mStreaming(software) {}
+
+SdlTexturePtr SdlTexture::textureOf(const SdlRendererRef& renderer, SDL_Surface* surface, bool software) {
+    if (renderer == nullptr || surface == nullptr) {
+        return nullptr;
+    }
+    if (!software) {
+        return SdlTexturePtr(SDL_CreateTextureFromSurface(renderer.get(), surface), SdlTextureDeleter{renderer});
+    }
+    // Streaming, so that its pixels can be read for scaled copies; in a 32-bit format with
+    // alpha, as SDL would pick for a picture with transparency.
+    SdlSurfacePtr converted;
+    if (surface->format->BytesPerPixel != 4 || surface->format->Amask == 0) {
+        converted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0));
+        if (converted == nullptr) {
+            return nullptr;
+        }
+        surface = converted.get();
+    }
+    SdlTexturePtr texture(
+        SDL_CreateTexture(renderer.get(), surface->format->format, SDL_TEXTUREACCESS_STREAMING, surface->w, surface->h),
+        SdlTextureDeleter{renderer});
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_LockSurface(surface);
+    }
+    const int updated = SDL_UpdateTexture(texture.get(), nullptr, surface->pixels, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) {
+        SDL_UnlockSurface(surface);
+    }
+    return updated == 0 ? std::move(texture) : nullptr;
+}
+
+bool SdlTexture::decode() const {
+    if (mTexture != nullptr) {
+        return true;
+    }
+    if (!mDecode || mUnreadable) {
+        return false;
+    }
+    const SdlRendererRef owner = mRenderer.lock();
+    SdlSurfacePtr picture = owner != nullptr ? mDecode() : nullptr;
+    if (picture != nullptr && (picture->w != mWidth || picture->h != mHeight)) {
+        picture.reset();  // the file changed under us: what was laid out no longer fits
+    }
+    if (picture != nullptr) {
+        mTexture = textureOf(owner, picture.get(), mSoftware);
+    }
+    if (mTexture == nullptr) {
+        mUnreadable = owner != nullptr;
+        return false;
+    }
+    mOpaque = mSoftware && isOpaque(picture.get());
+    int access = SDL_TEXTUREACCESS_STATIC;
+    SDL_QueryTexture(mTexture.get(), &mFormat, &access, nullptr, nullptr);
+    mStreaming = access == SDL_TEXTUREACCESS_STREAMING;
+    SDL_SetTextureBlendMode(mTexture.get(), SDL_BLENDMODE_BLEND);
+    applySampling();
+    return true;
+}
+
 void SdlTexture::setSampling(Sampling sampling) {
     mSampling = sampling;
-    if (handleFor(mRenderer.lock().get()) != nullptr) {
+    applySampling();
+}
+
+void SdlTexture::applySampling() const {
+    if (mTexture != nullptr && belongsTo(mRenderer.lock().get())) {
         SDL_SetTextureScaleMode(mTexture.get(),
-                                sampling == Sampling::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+                                mSampling == Sampling::Nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     }
 }
 
@@ -44,9 +117,13 @@ bool SdlTexture::isOpaque(SDL_Surface* surface) {
     return true;
 }
 
-SDL_Texture* SdlTexture::handleFor(const SDL_Renderer* renderer) const {
+bool SdlTexture::belongsTo(const SDL_Renderer* renderer) const {
     const SdlRendererRef owner = mRenderer.lock();
-    if (renderer == nullptr || owner.get() != renderer) {
+    return renderer != nullptr && owner.get() == renderer;
+}
+
+SDL_Texture* SdlTexture::handleFor(const SDL_Renderer* renderer) const {
+    if (!belongsTo(renderer) || !decode()) {
         return nullptr;
     }
     return mTexture.get();
@@ -54,7 +131,7 @@ SDL_Texture* SdlTexture::handleFor(const SDL_Renderer* renderer) const {
 
 bool SdlTexture::lockPixels(const void*& pixels, int& pitch) const {
     void* locked = nullptr;
-    if (!mStreaming || SDL_LockTexture(mTexture.get(), nullptr, &locked, &pitch) != 0) {
+    if (!decode() || !mStreaming || SDL_LockTexture(mTexture.get(), nullptr, &locked, &pitch) != 0) {
         return false;
     }
     pixels = locked;
@@ -81,16 +158,38 @@ SDL_Texture* SdlTexture::scaledCopy(const SDL_Renderer* renderer, const SDL_Rect
             continue;
         }
         copy.lastUse = mUses;
-        if (copy.texture == nullptr && frame != copy.firstFrame) {
+        if (copy.texture == nullptr && frame != copy.firstFrame && decode()) {
             copy.texture = makeScaledCopy(owner.get(), from, width, height, scaling);
         }
         return copy.texture.get();
     }
-    // First wanted: only noted. A picture drawn once (a still screen) is drawn the ordinary way.
     if (mCopies.size() >= kScaledCopies) {
         mCopies.erase(std::min_element(mCopies.begin(), mCopies.end(),
                                        [](const ScaledCopy& a, const ScaledCopy& b) { return a.lastUse < b.lastUse; }));
     }
+    // A picture from a file not decoded yet: its first copy is made straight from the file, and
+    // its own pixels are not kept. Any later size decodes them for good, so that a zoom, with
+    // a new size every frame, decodes the file no more than twice.
+    if (mTexture == nullptr && mDecode && !mUnreadable && !mCopiedFromFile) {
+        mCopiedFromFile = true;
+        SdlSurfacePtr picture = mDecode();
+        if (picture == nullptr || picture->w != mWidth || picture->h != mHeight) {
+            mUnreadable = true;
+            return nullptr;
+        }
+        if (picture->format->BytesPerPixel != 4 || picture->format->Amask == 0) {
+            picture.reset(SDL_ConvertSurfaceFormat(picture.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+        }
+        if (picture == nullptr || SDL_MUSTLOCK(picture.get())) {
+            return nullptr;  // drawn from its decoded pixels instead
+        }
+        mOpaque = isOpaque(picture.get());
+        mFormat = picture->format->format;
+        mCopies.push_back(ScaledCopy{from, width, height, scaling, mUses, frame,
+                                     scaleSurface(owner.get(), owner, picture.get(), from, width, height, scaling)});
+        return mCopies.back().texture.get();
+    }
+    // First wanted: only noted. A picture drawn once (a still screen) is drawn the ordinary way.
     mCopies.push_back(ScaledCopy{from, width, height, scaling, mUses, frame, nullptr});
     return nullptr;
 }
@@ -105,12 +204,30 @@ SdlTexturePtr SdlTexture::makeScaledCopy(SDL_Renderer* renderer, const SDL_Rect&
         return nullptr;
     }
     SdlSurfacePtr source(SDL_CreateRGBSurfaceWithFormatFrom(pixels, mWidth, mHeight, 32, pitch, mFormat));
-    SdlSurfacePtr scaled(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, mFormat));
-    bool made = source != nullptr && scaled != nullptr;
+    SdlTexturePtr copy = source != nullptr
+                             ? scaleSurface(renderer, mRenderer.lock(), source.get(), from, width, height, scaling)
+                             : nullptr;
+    SDL_UnlockTexture(mTexture.get());
+    return copy;
+}
+
+SdlTexturePtr SdlTexture::scaleSurface(SDL_Renderer* renderer, const SdlRendererRef& owner, SDL_Surface* source,
+                                       const SDL_Rect& from, int width, int height, Scaling scaling) {
+    // Scaled straight into the copy's own pixels: a background's copy is as large as the screen.
+    const Uint32 format = source->format->format;
+    SdlTexturePtr texture(SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height),
+                          SdlTextureDeleter{owner});
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (texture == nullptr || SDL_LockTexture(texture.get(), nullptr, &pixels, &pitch) != 0) {
+        return nullptr;
+    }
+    SdlSurfacePtr scaled(SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, format));
+    bool made = scaled != nullptr;
     if (made && scaling == Scaling::LinearCopy) {
         // The stretch SDL runs itself for a linear, blended copy of a part into a size of its own.
         SDL_Rect part = from;
-        made = SDL_SoftStretchLinear(source.get(), &part, scaled.get(), nullptr) == 0;
+        made = SDL_SoftStretchLinear(source, &part, scaled.get(), nullptr) == 0;
     } else if (made) {
         // A rectangle of two triangles with the part's corners at its corners: the pixel at
         // column i of w takes the texel at (i + 1/2) / w of the way from the first texel to the
@@ -126,16 +243,8 @@ SdlTexturePtr SdlTexture::makeScaledCopy(SDL_Renderer* renderer, const SDL_Rect&
             }
         }
     }
-    SDL_UnlockTexture(mTexture.get());
-    if (!made) {
-        return nullptr;
-    }
-    SdlTexturePtr texture(SDL_CreateTexture(renderer, mFormat, SDL_TEXTUREACCESS_STATIC, width, height),
-                          SdlTextureDeleter{mRenderer});
-    if (texture == nullptr || SDL_UpdateTexture(texture.get(), nullptr, scaled->pixels, scaled->pitch) != 0) {
-        return nullptr;
-    }
-    return texture;
+    SDL_UnlockTexture(texture.get());
+    return made ? std::move(texture) : nullptr;
 }
 
 }  // namespace engine::backend

@@ -6,11 +6,18 @@
 // surfaces, on every draw. So there the texture keeps a few copies of itself already scaled to
 // the sizes it is drawn at, made by the very stretch SDL would run: drawing one is a plain blend,
 // and the pixels are the same. (Accelerated renderers scale for free and keep none.)
+//
+// A picture from a file is decoded only when it is first drawn: a dialog never opened costs
+// neither the time nor the memory. On the software renderer a picture first drawn at another
+// size than its own keeps only that copy, made straight from the decoded file, and not its own
+// pixels, which for a background are more than twice the screen's; they are decoded once more
+// only if it is drawn otherwise later.
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlHandles.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace engine::backend {
@@ -21,6 +28,16 @@ public:
     // scaled copies must have been made with streaming access, so that its pixels can be read.
     // opaque says that every pixel has full alpha.
     SdlTexture(SdlTexturePtr texture, const SdlRendererRef& renderer, Sampling sampling, bool opaque = false);
+    // The pixels of a picture from a file, decoded again each time they are wanted: a 32-bit
+    // surface with alpha, or null when the file no longer reads (the decoder says why).
+    using Decoder = std::function<SdlSurfacePtr()>;
+    // A picture of width x height pixels, decoded by `decode` when first wanted. software says
+    // that the renderer is SDL's own, where the texture is made streaming and copies are kept.
+    SdlTexture(int width, int height, const SdlRendererRef& renderer, Decoder decode, bool software);
+
+    // The texture `renderer` draws a surface with: streaming on the software renderer, so that
+    // its pixels can be read for scaled copies. Null when SDL cannot make it.
+    static SdlTexturePtr textureOf(const SdlRendererRef& renderer, SDL_Surface* surface, bool software);
 
     int pixelWidth() const override { return mWidth; }
     int pixelHeight() const override { return mHeight; }
@@ -33,8 +50,13 @@ public:
     static bool isOpaque(SDL_Surface* surface);
 
     // The SDL texture, or null when it does not belong to `renderer` (made by another surface,
-    // or its renderer is gone and took the texture with it).
+    // or its renderer is gone and took the texture with it) or its file no longer decodes.
     SDL_Texture* handleFor(const SDL_Renderer* renderer) const;
+    // Made by `renderer`, whether or not its pixels are decoded yet.
+    bool belongsTo(const SDL_Renderer* renderer) const;
+    // Whether the picture's own pixels are held now (a picture from a file until first drawn,
+    // or drawn only through a copy, holds none).
+    bool holdsPixels() const { return mTexture != nullptr; }
 
     // How a copy is scaled: as the renderer's linear scaling of a copy would, or as its
     // triangles sample a texture spread over a whole rectangle (nearest texel at each pixel
@@ -54,7 +76,10 @@ public:
     // (not streamable). Unlock after use.
     bool lockPixels(const void*& pixels, int& pitch) const;
     void unlockPixels() const;
-    Uint32 pixelFormat() const { return mFormat; }
+    Uint32 pixelFormat() const {
+        decode();
+        return mFormat;
+    }
     std::size_t scaledCopyCount() const { return mCopies.size(); }
 
 private:
@@ -69,14 +94,24 @@ private:
     };
     SdlTexturePtr makeScaledCopy(SDL_Renderer* renderer, const SDL_Rect& from, int width, int height,
                                  Scaling scaling) const;
+    static SdlTexturePtr scaleSurface(SDL_Renderer* renderer, const SdlRendererRef& owner, SDL_Surface* source,
+                                      const SDL_Rect& from, int width, int height, Scaling scaling);
+    // Makes the texture of a picture from a file if it is not held; false when it cannot be.
+    bool decode() const;
+    void applySampling() const;
 
-    SdlTexturePtr mTexture;
+    // Drawing, which is const, decodes a picture from a file.
+    mutable SdlTexturePtr mTexture;
     std::weak_ptr<SDL_Renderer> mRenderer;
     int mWidth = 0;
     int mHeight = 0;
-    Uint32 mFormat = 0;
-    bool mOpaque = false;
+    mutable Uint32 mFormat = 0;
+    mutable bool mOpaque = false;
     Sampling mSampling = Sampling::Linear;
+    Decoder mDecode;
+    bool mSoftware = false;
+    mutable bool mUnreadable = false;      // its file did not decode: never tried again
+    mutable bool mCopiedFromFile = false;  // one copy was made straight from the file already
     // The cache of scaled copies: drawing, which is const, fills it.
     mutable bool mStreaming = false;
     mutable std::vector<ScaledCopy> mCopies;

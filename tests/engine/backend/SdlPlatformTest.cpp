@@ -341,6 +341,34 @@ TEST_F(SdlPlatformTest, PictureThatCannotBeLoadedIsNullWithOneLineNamingIt) {
     }
 }
 
+// A picture is decoded when first drawn, so a file cut short after its header loads with the
+// size the header gives; drawing it then draws nothing and says why once, naming the file.
+TEST_F(SdlPlatformTest, PictureCutShortAfterItsHeaderDrawsNothingAndSaysSoOnce) {
+    std::ifstream in(std::string(CARD_RECALL_ASSETS_DIR) + "/back.png", std::ios::binary);
+    std::string bytes(200, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_EQ(in.gcount(), 200);
+    const fs::path cut = folder / "cut.png";
+    std::ofstream(cut, std::ios::binary) << bytes;
+    auto picture = platform->loadTexture(cut.string());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->pixelWidth(), 256);
+    EXPECT_EQ(picture->pixelHeight(), 256);
+    testing::internal::CaptureStderr();
+    for (const PixelRect& at : {PixelRect{0, 0, 64, 64}, PixelRect{0, 0, 32, 32}, PixelRect{0, 0, 256, 256}}) {
+        platform->beginFrame({0, 0, 1, 1});
+        platform->drawTexture(*picture, whole(*picture), at, kWhite, BlendMode::Alpha);
+        platform->endFrame();
+        EXPECT_EQ(readPixel(*platform, 10, 10), (Rgba{0, 0, 255, 255})) << "nothing drawn over the clear colour";
+    }
+    // (libpng may add a line of its own.)
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string line = "cannot load picture " + cut.string();
+    const std::size_t named = said.find(line);
+    ASSERT_NE(named, std::string::npos) << said;
+    EXPECT_EQ(said.find(cut.string(), named + line.size()), std::string::npos) << "said once: " << said;
+}
+
 TEST_F(SdlPlatformTest, TextureOutlivingThePlatformIsHarmless) {
     auto texture = solid({1, 2, 3, 255});
     platform.reset();

@@ -206,6 +206,25 @@ TEST_F(SoftwareDrawing, IntoAFrameTextureTooEverythingLooksTheSame) {
     expectSamePixels();
 }
 
+// A picture from a file first drawn scaled keeps only that copy, made straight from the file,
+// and looks as SDL draws it from the whole picture.
+TEST_F(SoftwareDrawing, APictureFirstDrawnScaledKeepsOnlyItsCopyAndLooksTheSame) {
+    engine::Sprite* background = sprite("game_background.png", 0.0f, 0.0f, 1.0f);
+    background->setAnchorPoint(engine::Point(0.0f, 0.0f));
+    background->setScale(320.0f / background->getContentSize().width);
+    engine::Sprite* face = sprite("faces/apple.png", 160.0f, 120.0f, 0.37f);
+    const std::vector<std::uint32_t> fromCopies = draw(true);
+    for (engine::Sprite* drawn : {background, face}) {
+        const engine::backend::Texture& texture = *drawn->getTexture()->backendTexture();
+        EXPECT_FALSE(sdl::holdsPixels(texture)) << "its own pixels were not kept";
+        EXPECT_EQ(sdl::scaledCopyCount(texture), 1u);
+    }
+    const std::vector<std::uint32_t> reference = draw(false);
+    EXPECT_TRUE(sdl::holdsPixels(*background->getTexture()->backendTexture())) << "SDL's own path decodes it";
+    ASSERT_EQ(fromCopies.size(), reference.size());
+    EXPECT_TRUE(fromCopies == reference);
+}
+
 TEST_F(SoftwareDrawing, APictureKeepsOnlyAFewScaledCopies) {
     engine::Sprite* face = sprite("faces/apple.png", 160.0f, 120.0f, 0.3f);
     const engine::backend::Texture& texture = *face->getTexture()->backendTexture();
