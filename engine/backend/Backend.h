@@ -72,6 +72,7 @@ struct Event {
         KeyPressed,       // an arrow (again while held), Enter or Space: see key
         EnterBackground,  // window minimised or hidden
         EnterForeground,  // window restored or shown again
+        Redraw,           // what the window showed was lost (it changed size): draw it again
         Quit,
     };
     Type type = Type::Quit;

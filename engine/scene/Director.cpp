@@ -170,6 +170,9 @@ void Director::handleEvents() {
                 }
                 markDirty();
                 break;
+            case backend::Event::Type::Redraw:
+                markDirty();
+                break;
             case backend::Event::Type::Quit:
                 end();
                 break;

@@ -230,9 +230,7 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
         mEvents.setWindowSize(shownWidth, shownHeight);
     }
 #if !defined(__EMSCRIPTEN__)
-    if (mWindow != nullptr || windowWidth != config.pixelWidth || windowHeight != config.pixelHeight) {
-        setupRenderTarget();
-    }
+    fitFrameTexture();
 #endif
     // A page draws straight to its canvas: the browser shows the canvas itself and takes its
     // screenshots, so a frame-sized copy on every frame would buy nothing.
@@ -319,6 +317,30 @@ void SdlPlatform::setFullscreen(bool fullscreen) {
     SDL_GetWindowSize(mWindow.get(), &width, &height);
     mEvents.setWindowSize(width, height);
     presentFrame();
+}
+
+bool SdlPlatform::wantsFrameTexture() const {
+    if (mWindow == nullptr) {
+        return mConfig.windowWidth != mConfig.pixelWidth || mConfig.windowHeight != mConfig.pixelHeight;
+    }
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetRendererOutputSize(mRenderer.get(), &outputWidth, &outputHeight);
+    return !mSoftware || outputWidth != mConfig.pixelWidth || outputHeight != mConfig.pixelHeight;
+}
+
+bool SdlPlatform::fitFrameTexture() {
+    const bool wanted = wantsFrameTexture();
+    if (wanted == (mFrame != nullptr)) {
+        return false;
+    }
+    if (wanted) {
+        setupRenderTarget();
+        return mFrame != nullptr;
+    }
+    SDL_SetRenderTarget(mRenderer.get(), nullptr);
+    mFrame.reset();
+    return true;
 }
 
 void SdlPlatform::setupRenderTarget() {
@@ -798,7 +820,16 @@ bool SdlPlatform::pollEvent(Event& event) {
         return false;
     }
     SDL_Event in;
-    while (SDL_PollEvent(&in) != 0) {
+    for (;;) {
+        if (mRedrawPending) {
+            mRedrawPending = false;
+            event = Event{};
+            event.type = Event::Type::Redraw;
+            return true;
+        }
+        if (SDL_PollEvent(&in) == 0) {
+            return false;
+        }
         if (handleWindowEvent(in)) {
             continue;
         }
@@ -806,7 +837,6 @@ bool SdlPlatform::pollEvent(Event& event) {
             return true;
         }
     }
-    return false;
 }
 
 bool SdlPlatform::handleWindowEvent(const SDL_Event& in) {
@@ -821,6 +851,13 @@ bool SdlPlatform::handleWindowEvent(const SDL_Event& in) {
         // A still game draws no new frame: show the last one again at the new size.
         if (in.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             mEvents.setWindowSize(in.window.data1, in.window.data2);
+#if !defined(__EMSCRIPTEN__)
+            // Drawn straight into the window, the last frame went with the old size.
+            if (mWindow != nullptr && fitFrameTexture()) {
+                mRedrawPending = true;
+                return false;
+            }
+#endif
         }
         presentFrame();
     }

@@ -94,6 +94,12 @@ private:
     void reportFrame();
     // F11, and the window changes that need the frame shown again. True when used up here.
     bool handleWindowEvent(const SDL_Event& in);
+    // Whether the surface is drawn into a frame texture first: offscreen when the picture is
+    // larger than the surface, in a window unless SDL's software renderer draws it straight into
+    // a window of the surface's own size (the frame would be a second screen-sized buffer).
+    bool wantsFrameTexture() const;
+    // Keeps a frame texture exactly when one is wanted; true when that changed what is drawn into.
+    bool fitFrameTexture();
 
     // First, so that everything below is gone before SDL is shut down.
     SdlSubsystems mSubsystems;
@@ -130,6 +136,7 @@ private:
     int mScratchWidth = 0;
     int mScratchHeight = 0;
     bool mFirstFrameReported = false;
+    bool mRedrawPending = false;  // a Redraw event is owed to the engine
 };
 
 }  // namespace engine::backend

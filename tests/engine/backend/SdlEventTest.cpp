@@ -35,6 +35,8 @@ std::string describe(const Event& e) {
             return "background";
         case Event::Type::EnterForeground:
             return "foreground";
+        case Event::Type::Redraw:
+            return "redraw";
         case Event::Type::Quit:
             return "quit";
     }
