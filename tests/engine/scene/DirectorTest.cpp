@@ -210,6 +210,11 @@ TEST_F(DirectorIdle, AStillScreenIsDrawnOnceAndThenNeverAgain) {
     EXPECT_EQ(director->secondsUntilNextFrame(), 0.0) << "a change waits to be drawn";
     director->mainLoop(1.0 / 60.0);
     EXPECT_EQ(director->getDrawnFrames(), drawn + 1);
+    // The window lost its picture: the same still screen is drawn once more, and only once.
+    director->queueEvent(Event{Event::Type::Redraw});
+    director->mainLoop(1.0 / 60.0);
+    director->mainLoop(1.0 / 60.0);
+    EXPECT_EQ(director->getDrawnFrames(), drawn + 2);
 }
 
 TEST_F(DirectorIdle, TheWaitEndsAtTheNextTimerAndNowWhenSomethingIsPending) {
