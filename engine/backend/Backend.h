@@ -129,7 +129,9 @@ public:
     virtual float contentScale() const = 0;
 
     // --- textures ---
-    // Null when the file cannot be read or decoded.
+    // Null when the file cannot be read or decoded. A platform may decode the pixels only when
+    // they are first drawn; a picture whose pixels then fail to decode shows the checker of a
+    // missing picture, at the size the file gave, and says so once.
     [[nodiscard]] virtual std::unique_ptr<Texture> loadTexture(const std::string& path) = 0;
     // RGBA bytes, row by row from the top, 4 * width * height of them.
     virtual std::unique_ptr<Texture> createTexture(int width, int height, const std::uint8_t* rgba) = 0;

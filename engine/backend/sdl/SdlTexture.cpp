@@ -61,19 +61,25 @@ bool SdlTexture::decode() const {
     if (mTexture != nullptr) {
         return true;
     }
-    if (!mDecode || mUnreadable) {
+    const SdlRendererRef owner = mRenderer.lock();
+    if (!mDecode || owner == nullptr || mTriedChecker) {
         return false;
     }
-    const SdlRendererRef owner = mRenderer.lock();
-    SdlSurfacePtr picture = owner != nullptr ? mDecode() : nullptr;
+    SdlSurfacePtr picture = mUnreadable ? nullptr : mDecode();
     if (picture != nullptr && (picture->w != mWidth || picture->h != mHeight)) {
         picture.reset();  // the file changed under us: what was laid out no longer fits
     }
-    if (picture != nullptr) {
-        mTexture = textureOf(owner, picture.get(), mSoftware);
+    if (picture == nullptr) {
+        // Shown as a picture that cannot be loaded at all is: a magenta checker, crisp.
+        mUnreadable = true;
+        mTriedChecker = true;
+        picture = checker(mWidth, mHeight);
+        mSampling = Sampling::Nearest;
     }
+    mTexture = picture != nullptr ? textureOf(owner, picture.get(), mSoftware) : nullptr;
     if (mTexture == nullptr) {
-        mUnreadable = owner != nullptr;
+        mUnreadable = true;
+        mTriedChecker = true;
         return false;
     }
     mOpaque = mSoftware && isOpaque(picture.get());
@@ -83,6 +89,28 @@ bool SdlTexture::decode() const {
     SDL_SetTextureBlendMode(mTexture.get(), SDL_BLENDMODE_BLEND);
     applySampling();
     return true;
+}
+
+SdlSurfacePtr SdlTexture::checker(int width, int height) {
+    // A header may claim any size: past this, nothing is drawn rather than gigabytes filled.
+    constexpr std::int64_t kLargestChecker = 4096 * 4096;
+    constexpr int kSquare = 8;
+    if (static_cast<std::int64_t>(width) * height > kLargestChecker) {
+        return nullptr;
+    }
+    SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+    if (surface == nullptr) {
+        return nullptr;
+    }
+    const Uint32 magenta = SDL_MapRGBA(surface->format, 255, 0, 255, 255);
+    const Uint32 black = SDL_MapRGBA(surface->format, 0, 0, 0, 255);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < width; ++x) {
+            row[x] = ((x / kSquare) + (y / kSquare)) % 2 == 0 ? magenta : black;
+        }
+    }
+    return surface;
 }
 
 void SdlTexture::setSampling(Sampling sampling) {

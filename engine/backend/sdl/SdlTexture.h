@@ -98,6 +98,7 @@ private:
                                       const SDL_Rect& from, int width, int height, Scaling scaling);
     // Makes the texture of a picture from a file if it is not held; false when it cannot be.
     bool decode() const;
+    static SdlSurfacePtr checker(int width, int height);
     void applySampling() const;
 
     // Drawing, which is const, decodes a picture from a file.
@@ -107,10 +108,11 @@ private:
     int mHeight = 0;
     mutable Uint32 mFormat = 0;
     mutable bool mOpaque = false;
-    Sampling mSampling = Sampling::Linear;
+    mutable Sampling mSampling = Sampling::Linear;
     Decoder mDecode;
     bool mSoftware = false;
     mutable bool mUnreadable = false;      // its file did not decode: never tried again
+    mutable bool mTriedChecker = false;    // and the checker shown instead was made, or could not be
     mutable bool mCopiedFromFile = false;  // one copy was made straight from the file already
     // The cache of scaled copies: drawing, which is const, fills it.
     mutable bool mStreaming = false;

@@ -342,8 +342,9 @@ TEST_F(SdlPlatformTest, PictureThatCannotBeLoadedIsNullWithOneLineNamingIt) {
 }
 
 // A picture is decoded when first drawn, so a file cut short after its header loads with the
-// size the header gives; drawing it then draws nothing and says why once, naming the file.
-TEST_F(SdlPlatformTest, PictureCutShortAfterItsHeaderDrawsNothingAndSaysSoOnce) {
+// size the header gives; drawn, it shows the magenta checker of a missing picture and says why
+// once, naming the file.
+TEST_F(SdlPlatformTest, PictureCutShortAfterItsHeaderShowsTheCheckerAndSaysSoOnce) {
     std::ifstream in(std::string(CARD_RECALL_ASSETS_DIR) + "/back.png", std::ios::binary);
     std::string bytes(200, '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -359,7 +360,7 @@ TEST_F(SdlPlatformTest, PictureCutShortAfterItsHeaderDrawsNothingAndSaysSoOnce) 
         platform->beginFrame({0, 0, 1, 1});
         platform->drawTexture(*picture, whole(*picture), at, kWhite, BlendMode::Alpha);
         platform->endFrame();
-        EXPECT_EQ(readPixel(*platform, 10, 10), (Rgba{0, 0, 255, 255})) << "nothing drawn over the clear colour";
+        EXPECT_EQ(readPixel(*platform, 0, 0), (Rgba{255, 0, 255, 255})) << at.w << " wide";
     }
     // (libpng may add a line of its own.)
     const std::string said = testing::internal::GetCapturedStderr();
