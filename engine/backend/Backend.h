@@ -133,6 +133,10 @@ public:
     // they are first drawn; a picture whose pixels then fail to decode shows the checker of a
     // missing picture, at the size the file gave, and says so once.
     [[nodiscard]] virtual std::unique_ptr<Texture> loadTexture(const std::string& path) = 0;
+    // A picture to be loaded soon, such as the first screen's background: the platform may
+    // start decoding it now on another thread (even before the surface opens), so that it is
+    // ready when it is first drawn. Only a hint: nothing is said when it fails.
+    virtual void prefetchPicture(const std::string& path) { static_cast<void>(path); }
     // RGBA bytes, row by row from the top, 4 * width * height of them.
     virtual std::unique_ptr<Texture> createTexture(int width, int height, const std::uint8_t* rgba) = 0;
     // White text on transparent ground (tint it when drawing); lines split at '\n' and aligned.

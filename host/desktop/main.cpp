@@ -164,7 +164,14 @@ int main(int argc, char** argv) {
         return refuse(error);
     }
 
-    if (!chooseAssets(options) || !platform->openSurface(surface)) {
+    if (!chooseAssets(options)) {
+        return 1;
+    }
+    // The first screen's background decodes on another thread while the window opens.
+    for (const std::string& picture : GameApplication::firstScreenPictures()) {
+        platform->prefetchPicture(engine::FileUtils::getInstance()->fullPathForFilename(picture));
+    }
+    if (!platform->openSurface(surface)) {
         return 1;
     }
     engine::setCurrentPlatform(platform.get());

@@ -48,6 +48,8 @@ void GameApplication::initUtils() {
     Stage::initialize();
 }
 
+std::vector<std::string> GameApplication::firstScreenPictures() { return {GameMenu::kBackgroundFile}; }
+
 void GameApplication::enterBackground() {
     engine::Director* director = engine::Director::getInstance();
     // A level comes back paused. A scene that is already being replaced (its back key in this

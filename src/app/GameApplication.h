@@ -3,6 +3,9 @@
 // launch (director set-up, the service singletons in their fixed order, the first scene) and
 // each time the application goes to the background and returns. It holds no state of its own.
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/Application.h"
 
 class GameApplication : public engine::Application {
@@ -16,4 +19,7 @@ public:
     void enterForeground() override;
     // The service singletons in their start-up order; tests that need the services call it too.
     static void initUtils();
+    // The pictures of the first screen, under the assets folder: a host may have them decoded
+    // while it opens the surface.
+    static std::vector<std::string> firstScreenPictures();
 };

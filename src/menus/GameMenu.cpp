@@ -63,7 +63,7 @@ bool GameMenu::init() {
 
     const float width = GlobalUtility::screenWidth();
     const float height = GlobalUtility::screenHeight();
-    engine::Sprite* background = engine::Sprite::create("main_menu_background.png");
+    engine::Sprite* background = engine::Sprite::create(kBackgroundFile);
     SpriteUtility::sizeSprite(background, engine::Size(width, height));
     addChild(background, 0);
 

@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <string_view>
+#include <system_error>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -380,7 +381,12 @@ std::unique_ptr<Texture> SdlPlatform::loadTexture(const std::string& path) {
     int width = 0;
     int height = 0;
     if (pngSize(path, width, height) && width <= kLargestSurfaceSide && height <= kLargestSurfaceSide) {
-        auto decode = [path]() -> SdlSurfacePtr {
+        auto decode = [path, fetches = std::weak_ptr<PictureFetches>(mFetches)]() -> SdlSurfacePtr {
+            if (const auto started = fetches.lock()) {
+                if (SdlSurfacePtr ready = started->take(path)) {
+                    return ready;
+                }
+            }
             SdlSurfacePtr picture(IMG_Load(path.c_str()));
             if (picture == nullptr) {
                 engine::logf("cannot load picture %s: %s", path.c_str(), IMG_GetError());
@@ -395,6 +401,39 @@ std::unique_ptr<Texture> SdlPlatform::loadTexture(const std::string& path) {
         return nullptr;
     }
     return wrapSurface(picture.get(), "picture " + path);
+}
+
+void SdlPlatform::prefetchPicture(const std::string& path) {
+#if defined(__EMSCRIPTEN__)
+    static_cast<void>(path);  // one thread: decoded when first drawn
+#else
+    const std::lock_guard<std::mutex> lock(mFetches->mutex);
+    if (path.empty() || mFetches->pending.count(path) != 0) {
+        return;
+    }
+    // The decoders start here, not in two threads at once.
+    IMG_Init(IMG_INIT_PNG);
+    try {
+        mFetches->pending.emplace(
+            path, std::async(std::launch::async, [path] { return SdlSurfacePtr(IMG_Load(path.c_str())); }));
+    } catch (const std::system_error&) {
+        // No thread to be had: the picture is decoded when first drawn, as any other.
+    }
+#endif
+}
+
+SdlSurfacePtr SdlPlatform::PictureFetches::take(const std::string& path) {
+    std::future<SdlSurfacePtr> fetch;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        auto it = pending.find(path);
+        if (it == pending.end()) {
+            return nullptr;
+        }
+        fetch = std::move(it->second);
+        pending.erase(it);
+    }
+    return fetch.valid() ? fetch.get() : nullptr;
 }
 
 std::unique_ptr<Texture> SdlPlatform::createTexture(int width, int height, const std::uint8_t* rgba) {

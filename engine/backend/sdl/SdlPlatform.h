@@ -13,6 +13,11 @@
 #include "engine/backend/sdl/SdlTriangles.h"
 
 #include <cstdint>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace engine::backend {
@@ -30,6 +35,7 @@ public:
     float contentScale() const override { return mConfig.contentScale; }
 
     std::unique_ptr<Texture> loadTexture(const std::string& path) override;
+    void prefetchPicture(const std::string& path) override;
     std::unique_ptr<Texture> createTexture(int width, int height, const std::uint8_t* rgba) override;
     std::unique_ptr<Texture> renderText(const std::string& fontPath, float pixelSize, const std::string& utf8,
                                         TextAlign align) override;
@@ -137,6 +143,14 @@ private:
     int mScratchHeight = 0;
     bool mFirstFrameReported = false;
     bool mRedrawPending = false;  // a Redraw event is owed to the engine
+    // Pictures being decoded on other threads; textures still to be decoded hold it weakly.
+    struct PictureFetches {
+        std::mutex mutex;
+        std::map<std::string, std::future<SdlSurfacePtr>> pending;
+        // The decoded picture, waiting for its thread if need be; null if none was asked for.
+        SdlSurfacePtr take(const std::string& path);
+    };
+    std::shared_ptr<PictureFetches> mFetches = std::make_shared<PictureFetches>();
 };
 
 }  // namespace engine::backend

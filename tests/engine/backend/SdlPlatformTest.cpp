@@ -370,6 +370,38 @@ TEST_F(SdlPlatformTest, PictureCutShortAfterItsHeaderShowsTheCheckerAndSaysSoOnc
     EXPECT_EQ(said.find(cut.string(), named + line.size()), std::string::npos) << "said once: " << said;
 }
 
+// A picture decoded ahead, on another thread, draws as one decoded when drawn; fetching one that
+// is not there says nothing, and loading it then fails as it always did.
+TEST_F(SdlPlatformTest, PictureFetchedAheadDrawsTheSameAndAMissingOneFailsAsBefore) {
+    const std::string background = std::string(CARD_RECALL_ASSETS_DIR) + "/game_background.png";
+    auto drawn = [&](bool ahead) {
+        if (ahead) {
+            platform->prefetchPicture(background);
+        }
+        auto picture = platform->loadTexture(background);
+        EXPECT_NE(picture, nullptr);
+        std::vector<Rgba> pixels;
+        if (picture != nullptr) {
+            platform->beginFrame({0, 0, 0, 1});
+            platform->drawTexture(*picture, whole(*picture), {0, 0, 64, 64}, kWhite, BlendMode::Alpha);
+            platform->endFrame();
+            for (int i = 0; i < 64; ++i) {
+                pixels.push_back(readPixel(*platform, i, (i * 7) % 64));
+            }
+        }
+        return pixels;
+    };
+    const std::vector<Rgba> plain = drawn(false);
+    EXPECT_EQ(drawn(true), plain);
+
+    const std::string missing = (folder / "missing.png").string();
+    testing::internal::CaptureStderr();
+    platform->prefetchPicture(missing);
+    EXPECT_EQ(platform->loadTexture(missing), nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(said), 1) << said;
+}
+
 TEST_F(SdlPlatformTest, TextureOutlivingThePlatformIsHarmless) {
     auto texture = solid({1, 2, 3, 255});
     platform.reset();
