@@ -13,13 +13,13 @@ SdlAudio::~SdlAudio() {
         return;
     }
     if (mMusic != nullptr) {
-        Mix_HaltMusic();
+        mMixer->haltMusic();
         mMusic.reset();
     }
-    Mix_CloseAudio();
+    mMixer->closeAudio();
     // The mixer counts openings but not Mix_Init: unload the decoders only with the last user.
-    if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) {
-        Mix_Quit();
+    if (mMixer->querySpec(nullptr, nullptr, nullptr) == 0) {
+        mMixer->quit();
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -29,19 +29,24 @@ bool SdlAudio::ensureDevice() {
         return mOpen;
     }
     mTried = true;
+    const SdlMixer* mixer = sdlMixer();
+    if (mixer == nullptr) {
+        return false;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         engine::logf("no audio, playing without sound: %s", SDL_GetError());
         return false;
     }
     // Decoder libraries that are missing only make their files undecodable, so the result is
     // not fatal.
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        engine::logf("no audio device, playing without sound: %s", Mix_GetError());
-        Mix_Quit();
+    mixer->init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (mixer->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        engine::logf("no audio device, playing without sound: %s", SDL_GetError());
+        mixer->quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
+    mMixer = mixer;
     mOpen = true;
     return true;
 }
@@ -61,7 +66,7 @@ void SdlAudio::playSound(Sound& sound) {
     }
     if (Mix_Chunk* chunk = effect->decodedChunk()) {
         // With every channel busy the effect is dropped, as a phone would.
-        Mix_PlayChannel(-1, chunk, 0);
+        mMixer->playChannelTimed(-1, chunk, 0, -1);
     }
 }
 
@@ -69,14 +74,14 @@ bool SdlAudio::playMusic(const std::string& path, bool loop) {
     if (!ensureDevice()) {
         return false;
     }
-    Mix_HaltMusic();
-    mMusic.reset(Mix_LoadMUS(path.c_str()));
+    mMixer->haltMusic();
+    mMusic.reset(mMixer->loadMusic(path.c_str()));
     if (mMusic == nullptr) {
-        engine::logf("cannot play music %s: %s", path.c_str(), Mix_GetError());
+        engine::logf("cannot play music %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
-    if (Mix_PlayMusic(mMusic.get(), loop ? -1 : 1) != 0) {
-        engine::logf("cannot play music %s: %s", path.c_str(), Mix_GetError());
+    if (mMixer->playMusic(mMusic.get(), loop ? -1 : 1) != 0) {
+        engine::logf("cannot play music %s: %s", path.c_str(), SDL_GetError());
         mMusic.reset();
         return false;
     }
@@ -86,13 +91,13 @@ bool SdlAudio::playMusic(const std::string& path, bool loop) {
 void SdlAudio::pauseMusic() {
     // Mix_PauseMusic with nothing playing would leave the mixer "paused" until the next play.
     if (isMusicPlaying()) {
-        Mix_PauseMusic();
+        mMixer->pauseMusic();
     }
 }
 
 void SdlAudio::resumeMusic() {
-    if (mOpen && Mix_PlayingMusic() && Mix_PausedMusic()) {
-        Mix_ResumeMusic();
+    if (mOpen && mMixer->playingMusic() && mMixer->pausedMusic()) {
+        mMixer->resumeMusic();
     }
 }
 
@@ -100,13 +105,13 @@ void SdlAudio::stopMusic() {
     if (!mOpen) {
         return;
     }
-    Mix_HaltMusic();
+    mMixer->haltMusic();
     mMusic.reset();
 }
 
 bool SdlAudio::isMusicPlaying() const {
     // Mix_PlayingMusic stays true while paused.
-    return mOpen && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return mOpen && mMixer->playingMusic() != 0 && mMixer->pausedMusic() == 0;
 }
 
 }  // namespace engine::backend

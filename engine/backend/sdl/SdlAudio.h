@@ -1,6 +1,6 @@
 #pragma once
-// The SDL_mixer side of the backend: the audio device, opened on the first use of sound, the
-// effects and the one music stream. Without a device every call is silent, never an error, so
+// The SDL_mixer side of the backend: the audio device, opened (the mixer library with it) on the
+// first use of sound, the effects and the one music stream. Without a device every call is silent, never an error, so
 // a machine with no sound card plays the game mute.
 
 #include "engine/backend/Backend.h"
@@ -32,6 +32,7 @@ public:
 private:
     bool mTried = false;
     bool mOpen = false;
+    const SdlMixer* mMixer = nullptr;  // set while open
     SdlMusicPtr mMusic;
 };
 

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "engine/backend/sdl/SdlMixer.h"
+
 namespace engine::backend {
 
 struct SdlWindowDeleter {
@@ -23,10 +25,18 @@ struct SdlFontDeleter {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };
 struct SdlChunkDeleter {
-    void operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
+    void operator()(Mix_Chunk* chunk) const {
+        if (const SdlMixer* mixer = sdlMixerIfOpen()) {
+            mixer->freeChunk(chunk);
+        }
+    }
 };
 struct SdlMusicDeleter {
-    void operator()(Mix_Music* music) const { Mix_FreeMusic(music); }
+    void operator()(Mix_Music* music) const {
+        if (const SdlMixer* mixer = sdlMixerIfOpen()) {
+            mixer->freeMusic(music);
+        }
+    }
 };
 
 // The SDL subsystems one owner started; stopped when it goes, and SDL as a whole with the last.

@@ -6,11 +6,12 @@
 namespace engine::backend {
 
 Mix_Chunk* SdlSound::decodedChunk() {
-    if (mChunk == nullptr && !mDecodeFailed) {
-        mChunk.reset(Mix_LoadWAV(mPath.c_str()));
+    const SdlMixer* mixer = sdlMixer();
+    if (mChunk == nullptr && !mDecodeFailed && mixer != nullptr) {
+        mChunk.reset(mixer->loadWavRw(SDL_RWFromFile(mPath.c_str(), "rb"), 1));
         if (mChunk == nullptr) {
             mDecodeFailed = true;
-            engine::logf("cannot decode sound %s: %s", mPath.c_str(), Mix_GetError());
+            engine::logf("cannot decode sound %s: %s", mPath.c_str(), SDL_GetError());
         }
     }
     return mChunk.get();

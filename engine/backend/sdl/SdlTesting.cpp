@@ -210,6 +210,9 @@ bool soundDecodes(const std::string& path) {
     return sound.decodedChunk() != nullptr;
 }
 
-int playingEffectCount() { return SDL_WasInit(SDL_INIT_AUDIO) != 0 ? Mix_Playing(-1) : 0; }
+int playingEffectCount() {
+    const SdlMixer* mixer = sdlMixerIfOpen();
+    return SDL_WasInit(SDL_INIT_AUDIO) != 0 && mixer != nullptr ? mixer->playing(-1) : 0;
+}
 
 }  // namespace engine::backend::sdltesting
