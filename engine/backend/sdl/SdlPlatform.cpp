@@ -414,8 +414,12 @@ void SdlPlatform::prefetchPicture(const std::string& path) {
     // The decoders start here, not in two threads at once.
     IMG_Init(IMG_INIT_PNG);
     try {
-        mFetches->pending.emplace(
-            path, std::async(std::launch::async, [path] { return SdlSurfacePtr(IMG_Load(path.c_str())); }));
+        mFetches->pending.emplace(path, std::async(std::launch::async, [path] {
+                                      SdlSurfacePtr picture(IMG_Load(path.c_str()));
+                                      // SDL keeps an error message per thread, freed only for threads of its own.
+                                      SDL_TLSCleanup();
+                                      return picture;
+                                  }));
     } catch (const std::system_error&) {
         // No thread to be had: the picture is decoded when first drawn, as any other.
     }
