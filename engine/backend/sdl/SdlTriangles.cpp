@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/SdlTriangles.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace engine::backend {
 namespace {
@@ -30,7 +29,29 @@ SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
-// floor(n / d) for d > 0, kept up to date as n moves by a fixed step: no division per pixel.
+// floor(n / d) and its remainder for a divisor d > 0 used many times, without a division: the
+// reciprocal held in a double gives the quotient to within a step or two for the numerators met
+// here (far below 2^50), and exact steps in integers put it right.
+struct Divisor {
+    std::int64_t d = 1;
+    double reciprocal = 1.0;
+
+    explicit Divisor(std::int64_t divisor) : d(divisor), reciprocal(1.0 / static_cast<double>(divisor)) {}
+    void divide(std::int64_t n, std::int64_t& quotient, std::int64_t& remainder) const {
+        quotient = static_cast<std::int64_t>(static_cast<double>(n) * reciprocal);
+        remainder = n - quotient * d;
+        while (remainder < 0) {
+            --quotient;
+            remainder += d;
+        }
+        while (remainder >= d) {
+            ++quotient;
+            remainder -= d;
+        }
+    }
+};
+
+// floor(n / d) for d > 0, kept up to date as n moves by a fixed step: no division per step.
 struct SteppedQuotient {
     std::int64_t quotient = 0;
     std::int64_t remainder = 0;  // 0 <= remainder < divisor
@@ -38,20 +59,9 @@ struct SteppedQuotient {
     std::int64_t stepQuotient = 0;
     std::int64_t stepRemainder = 0;
 
-    static std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
-        std::int64_t q = n / d;
-        if ((n % d != 0) && (n < 0)) {
-            --q;
-        }
-        return q;
-    }
-    void start(std::int64_t n, std::int64_t step, std::int64_t d) {
-        divisor = d;
-        quotient = floorDiv(n, d);
-        remainder = n - quotient * d;
-        stepQuotient = floorDiv(step, d);
-        stepRemainder = step - stepQuotient * d;
-    }
+    SteppedQuotient() = default;
+    SteppedQuotient(const Divisor& d, std::int64_t step) : divisor(d.d) { d.divide(step, stepQuotient, stepRemainder); }
+    void start(const Divisor& d, std::int64_t n) { d.divide(n, quotient, remainder); }
     void advance() {
         quotient += stepQuotient;
         remainder += stepRemainder;
@@ -118,27 +128,70 @@ struct Span {
     std::int64_t u20, u21, v20, v21, uBase, vBase, area;
 };
 
-// Narrows [first, last] to the k where start + k step >= 0; false when nothing is left.
-bool keepInside(std::int64_t start, std::int64_t step, int& first, int& last) {
-    if (step == 0) {
-        return start >= 0 && first <= last;
+// How a triangle is walked, row by row, with no division in a row: the bounds of each row's
+// pixels and the first texel of a row are stepped from the row before.
+struct Walk {
+    // The pixels of a row inside all three edges: edge i holds where w_i + k step_i + bias_i >= 0,
+    // k counted from the rectangle's left. An edge rising to the right bounds k from below by
+    // -left.quotient, one falling bounds it from above by right.quotient; an edge along the row
+    // keeps whole rows out, from firstRow and lastRow on. A triangle has at most two of each kind;
+    // a missing one bounds nothing.
+    SteppedQuotient left[2];
+    SteppedQuotient right[2];
+    int firstRow = 0;
+    int lastRow = 0;
+    // The texel numerators at the left end of row firstRow, their steps along a row and down,
+    // and their divisor.
+    std::int64_t uRow = 0, vRow = 0;
+    std::int64_t uAcross = 0, vAcross = 0;
+    std::int64_t uDown = 0, vDown = 0;
+    Divisor area{1};
+};
+
+std::int64_t floorDiv(std::int64_t n, std::int64_t d) {
+    const std::int64_t q = n / d;
+    return (n % d != 0 && (n < 0) != (d < 0)) ? q - 1 : q;
+}
+
+Walk walk(const Span& t) {
+    constexpr std::int64_t kUnbounded = std::int64_t{1} << 40;
+    Walk out;
+    for (SteppedQuotient* free : {&out.left[0], &out.left[1], &out.right[0], &out.right[1]}) {
+        free->quotient = kUnbounded;
     }
-    if (step > 0) {
-        // k >= ceil(-start / step)
-        const std::int64_t need = -start;
-        const std::int64_t k = need <= 0 ? -((-need) / step) : (need + step - 1) / step;
-        if (k > first) {
-            first = static_cast<int>(std::min<std::int64_t>(k, INT_MAX));
-        }
-    } else {
-        // k <= floor(start / -step)
-        const std::int64_t down = -step;
-        const std::int64_t k = start >= 0 ? start / down : -((-start + down - 1) / down);
-        if (k < last) {
-            last = static_cast<int>(std::max<std::int64_t>(k, INT_MIN));
+    out.firstRow = 0;
+    out.lastRow = t.rect.h - 1;
+    const std::int64_t starts[3] = {t.w0Row + t.bias0, t.w1Row + t.bias1, t.w2Row + t.bias2};
+    const std::int64_t across[3] = {t.d2d1y, t.d0d2y, t.d1d0y};
+    const std::int64_t down[3] = {t.d1d2x, t.d2d0x, t.d0d1x};
+    for (int i = 0; i < 3; ++i) {
+        // start + y down >= 0, and down is not 0 in a triangle with an area.
+        if (across[i] == 0 && down[i] > 0) {
+            out.firstRow = static_cast<int>(std::max<std::int64_t>(out.firstRow, -floorDiv(starts[i], down[i])));
+        } else if (across[i] == 0 && down[i] < 0) {
+            out.lastRow = static_cast<int>(std::min<std::int64_t>(out.lastRow, floorDiv(starts[i], -down[i])));
         }
     }
-    return first <= last;
+    int lefts = 0;
+    int rights = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (across[i] == 0) {
+            continue;
+        }
+        // k >= ceil(-start / step) = -floor(start / step), or k <= floor(start / -step).
+        SteppedQuotient& bound = across[i] > 0 ? out.left[lefts++ & 1] : out.right[rights++ & 1];
+        const Divisor step(std::abs(across[i]));
+        bound = SteppedQuotient(step, down[i]);
+        bound.start(step, starts[i] + out.firstRow * down[i]);
+    }
+    out.uAcross = t.d2d1y * t.u20 + t.d0d2y * t.u21;
+    out.vAcross = t.d2d1y * t.v20 + t.d0d2y * t.v21;
+    out.uDown = t.d1d2x * t.u20 + t.d2d0x * t.u21;
+    out.vDown = t.d1d2x * t.v20 + t.d2d0x * t.v21;
+    out.uRow = t.w0Row * t.u20 + t.w1Row * t.u21 + t.uBase + out.firstRow * out.uDown;
+    out.vRow = t.w0Row * t.v20 + t.w1Row * t.v21 + t.vBase + out.firstRow * out.vDown;
+    out.area = Divisor(t.area);
+    return out;
 }
 
 template <class Src, class Dst, bool kAdditive, bool kModulateColor, bool kModulateAlpha>
@@ -146,30 +199,59 @@ void fill(TrianglePixels& into, const TriangleTexture& texture, const Span& t, S
     const Src src(texture.format);
     const Dst dst(into.format);
     const bool dstHasAlpha = into.format->Amask != 0;
-    const Uint32* texels = texture.pixels;
-    const int texelPitch = texture.pitch;
-    int w0Row = t.w0Row;
-    int w1Row = t.w1Row;
-    int w2Row = t.w2Row;
-    for (int y = 0; y < t.rect.h; ++y, w0Row += t.d1d2x, w1Row += t.d2d0x, w2Row += t.d0d1x) {
-        // The pixels of this row inside all three edges, found exactly: edge i holds where
-        // w_i + k step_i + bias_i >= 0, k counted from the rectangle's left.
-        int first = 0;
-        int last = t.rect.w - 1;
-        if (!keepInside(w0Row + t.bias0, t.d2d1y, first, last) || !keepInside(w1Row + t.bias1, t.d0d2y, first, last) ||
-            !keepInside(w2Row + t.bias2, t.d1d0y, first, last)) {
+    Walk w = walk(t);
+    if (w.firstRow > w.lastRow) {
+        return;
+    }
+    const Divisor area = w.area;
+    const std::int64_t texelPitch = texture.pitch;
+    // Along a row the texel index moves by whole steps, plus one texel or one texel row whenever
+    // the remainders of u and v carry.
+    std::int64_t uStep = 0;
+    std::int64_t uStepRemainder = 0;
+    std::int64_t vStep = 0;
+    std::int64_t vStepRemainder = 0;
+    area.divide(w.uAcross, uStep, uStepRemainder);
+    area.divide(w.vAcross, vStep, vStepRemainder);
+    const std::int64_t indexStep = uStep + vStep * texelPitch;
+    std::int64_t uRow = w.uRow;
+    std::int64_t vRow = w.vRow;
+    Uint32* row = into.pixels + static_cast<std::ptrdiff_t>(t.rect.y + w.firstRow - into.top) * into.pitch -
+                  into.left + t.rect.x;
+    for (int y = w.firstRow; y <= w.lastRow; ++y, uRow += w.uDown, vRow += w.vDown, row += into.pitch) {
+        const std::int64_t first =
+            std::max({std::int64_t{0}, -w.left[0].quotient, -w.left[1].quotient});
+        const std::int64_t last =
+            std::min({std::int64_t{t.rect.w - 1}, w.right[0].quotient, w.right[1].quotient});
+        w.left[0].advance();
+        w.left[1].advance();
+        w.right[0].advance();
+        w.right[1].advance();
+        if (first > last) {
             continue;
         }
-        const std::int64_t w0 = w0Row + static_cast<std::int64_t>(first) * t.d2d1y;
-        const std::int64_t w1 = w1Row + static_cast<std::int64_t>(first) * t.d0d2y;
-        SteppedQuotient u;
-        SteppedQuotient v;
-        u.start(w0 * t.u20 + w1 * t.u21 + t.uBase, t.d2d1y * t.u20 + t.d0d2y * t.u21, t.area);
-        v.start(w0 * t.v20 + w1 * t.v21 + t.vBase, t.d2d1y * t.v20 + t.d0d2y * t.v21, t.area);
-        Uint32* row =
-            into.pixels + static_cast<std::ptrdiff_t>(t.rect.y + y - into.top) * into.pitch - into.left + t.rect.x;
-        for (int x = first; x <= last; ++x, u.advance(), v.advance()) {
-            Channels s = src.unpack(texels[u.quotient + v.quotient * texelPitch]);
+        std::int64_t u = 0;
+        std::int64_t uRemainder = 0;
+        std::int64_t v = 0;
+        std::int64_t vRemainder = 0;
+        area.divide(uRow + first * w.uAcross, u, uRemainder);
+        area.divide(vRow + first * w.vAcross, v, vRemainder);
+        std::int64_t index = u + v * texelPitch;
+        const int end = static_cast<int>(last) + 1;
+        for (auto x = static_cast<int>(first); x < end; ++x) {
+            const Uint32 texel = texture.pixels[index];
+            index += indexStep;
+            uRemainder += uStepRemainder;
+            if (uRemainder >= area.d) {
+                uRemainder -= area.d;
+                ++index;
+            }
+            vRemainder += vStepRemainder;
+            if (vRemainder >= area.d) {
+                vRemainder -= area.d;
+                index += texelPitch;
+            }
+            Channels s = src.unpack(texel);
             if constexpr (kModulateColor) {
                 s.r = s.r * color.r / 255;
                 s.g = s.g * color.g / 255;
