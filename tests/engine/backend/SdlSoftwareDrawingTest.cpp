@@ -196,11 +196,12 @@ TEST_F(SoftwareDrawing, RandomTrianglesLookTheSameAsSdls) {
         ASSERT_NE(textures.back(), nullptr);
     }
     struct Batch {
-        float size;  // how far a corner lies from the first
+        float size;   // how far a corner lies from the first
         float reach;  // how far past the surface the first corner may lie
     };
     const Batch batches[] = {{2.0f, 0.0f}, {6.0f, 3.0f}, {25.0f, 10.0f}, {400.0f, 100.0f}};
-    const engine::backend::Tint tints[] = {{1, 1, 1, 1}, {0.8f, 1, 0.35f, 1}, {1, 1, 1, 0.6f}, {0.3f, 0.6f, 0.9f, 0.4f}};
+    const engine::backend::Tint tints[] = {
+        {1, 1, 1, 1}, {0.8f, 1, 0.35f, 1}, {1, 1, 1, 0.6f}, {0.3f, 0.6f, 0.9f, 0.4f}};
     for (const bool additive : {false, true}) {
         for (const Batch& batch : batches) {
             std::vector<engine::backend::Vertex> corners;
@@ -223,9 +224,9 @@ TEST_F(SoftwareDrawing, RandomTrianglesLookTheSameAsSdls) {
             const auto drawn = [&](bool fastPaths) {
                 sdl::setSoftwareFastPaths(*platform, fastPaths);
                 platform->beginFrame({0.2f, 0.4f, 0.6f, 1.0f});
-                platform->drawTriangles(&texture, corners.data(), static_cast<int>(corners.size()), nullptr, 0,
-                                        additive ? engine::backend::BlendMode::Additive
-                                                 : engine::backend::BlendMode::Alpha);
+                platform->drawTriangles(
+                    &texture, corners.data(), static_cast<int>(corners.size()), nullptr, 0,
+                    additive ? engine::backend::BlendMode::Additive : engine::backend::BlendMode::Alpha);
                 return sdl::readFrame(*platform);
             };
             const std::vector<std::uint32_t> reference = drawn(false);
