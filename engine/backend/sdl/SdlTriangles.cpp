@@ -333,6 +333,14 @@ struct Lanes {
 };
 #endif
 
+// What drawing a batch needs, kept from one batch to the next.
+struct Scratch {
+    std::vector<Walk> walks;
+    std::vector<int> byTop;   // the walks in the order of their first rows
+    std::vector<int> active;  // those on the current row, in their own order
+    std::vector<int> merged;
+};
+
 // Draws a triangle's pixels on the row it has reached, and moves it on to the next.
 template <class Src, class Dst, Mode kMode, bool kModulateColor, bool kModulateAlpha>
 inline void drawRow(Walk& w, Uint32* row, const TriangleTexture& texture, const Src& src, const Dst& dst,
@@ -438,15 +446,16 @@ inline void drawRow(Walk& w, Uint32* row, const TriangleTexture& texture, const 
 // each pixel sees the same triangles in the same order as when they are drawn one after the
 // other, and the target is read and written along its rows, not in short pieces of many rows.
 template <class Src, class Dst, Mode kMode, bool kModulateColor, bool kModulateAlpha>
-void fill(TrianglePixels& into, const TriangleTexture& texture, std::vector<Walk>& walks, SDL_Color color) {
+void fill(TrianglePixels& into, const TriangleTexture& texture, Scratch& scratch, SDL_Color color) {
     const Src src(texture.format);
     const Dst dst(into.format);
     const bool dstHasAlpha = into.format->Amask != 0;
     // The triangles in the order their first rows come, and those on the current row in their
     // own order.
-    thread_local std::vector<int> byTop;
-    thread_local std::vector<int> active;
-    thread_local std::vector<int> merged;
+    std::vector<Walk>& walks = scratch.walks;
+    std::vector<int>& byTop = scratch.byTop;
+    std::vector<int>& active = scratch.active;
+    std::vector<int>& merged = scratch.merged;
     byTop.resize(walks.size());
     for (std::size_t i = 0; i < walks.size(); ++i) {
         byTop[i] = static_cast<int>(i);
@@ -487,39 +496,39 @@ void fill(TrianglePixels& into, const TriangleTexture& texture, std::vector<Walk
 }
 
 template <class Src, class Dst, Mode kMode>
-void fillWithColor(TrianglePixels& into, const TriangleTexture& texture, std::vector<Walk>& walks, SDL_Color color) {
+void fillWithColor(TrianglePixels& into, const TriangleTexture& texture, Scratch& scratch, SDL_Color color) {
     const bool colorMod = color.r != 255 || color.g != 255 || color.b != 255;
     const bool alphaMod = color.a != 255;
     if (kMode == Mode::Blend && texture.opaque && !alphaMod) {
         // SDL's sums give every texel itself, alpha included: a copy.
         if (colorMod) {
-            fill<Src, Dst, Mode::Copy, true, false>(into, texture, walks, color);
+            fill<Src, Dst, Mode::Copy, true, false>(into, texture, scratch, color);
         } else {
-            fill<Src, Dst, Mode::Copy, false, false>(into, texture, walks, color);
+            fill<Src, Dst, Mode::Copy, false, false>(into, texture, scratch, color);
         }
     } else if (colorMod && alphaMod) {
-        fill<Src, Dst, kMode, true, true>(into, texture, walks, color);
+        fill<Src, Dst, kMode, true, true>(into, texture, scratch, color);
     } else if (colorMod) {
-        fill<Src, Dst, kMode, true, false>(into, texture, walks, color);
+        fill<Src, Dst, kMode, true, false>(into, texture, scratch, color);
     } else if (alphaMod) {
-        fill<Src, Dst, kMode, false, true>(into, texture, walks, color);
+        fill<Src, Dst, kMode, false, true>(into, texture, scratch, color);
     } else {
-        fill<Src, Dst, kMode, false, false>(into, texture, walks, color);
+        fill<Src, Dst, kMode, false, false>(into, texture, scratch, color);
     }
 }
 
 template <Mode kMode>
-void fillFor(TrianglePixels& into, const TriangleTexture& texture, std::vector<Walk>& walks, SDL_Color color) {
+void fillFor(TrianglePixels& into, const TriangleTexture& texture, Scratch& scratch, SDL_Color color) {
     const Uint32 src = texture.format->format;
     const Uint32 dst = into.format->format;
     if (src == SDL_PIXELFORMAT_ABGR8888 && dst == SDL_PIXELFORMAT_XRGB8888) {
-        fillWithColor<Abgr8888, Xrgb8888, kMode>(into, texture, walks, color);
+        fillWithColor<Abgr8888, Xrgb8888, kMode>(into, texture, scratch, color);
     } else if (src == SDL_PIXELFORMAT_ABGR8888 && dst == SDL_PIXELFORMAT_ARGB8888) {
-        fillWithColor<Abgr8888, Argb8888, kMode>(into, texture, walks, color);
+        fillWithColor<Abgr8888, Argb8888, kMode>(into, texture, scratch, color);
     } else if (src == SDL_PIXELFORMAT_ARGB8888 && dst == SDL_PIXELFORMAT_XRGB8888) {
-        fillWithColor<Argb8888, Xrgb8888, kMode>(into, texture, walks, color);
+        fillWithColor<Argb8888, Xrgb8888, kMode>(into, texture, scratch, color);
     } else {
-        fillWithColor<Layout, Layout, kMode>(into, texture, walks, color);
+        fillWithColor<Layout, Layout, kMode>(into, texture, scratch, color);
     }
 }
 
@@ -547,7 +556,8 @@ SDL_Rect triangleBounds(const TrianglePoint& a, const TrianglePoint& b, const Tr
 
 void blitTriangles(TrianglePixels& into, const TriangleTexture& texture, const TrianglePoint* corners, int count,
                    SDL_Color color, SDL_BlendMode blend) {
-    thread_local std::vector<Walk> walks;
+    thread_local Scratch scratch;
+    std::vector<Walk>& walks = scratch.walks;
     walks.clear();
     for (int i = 0; i + 2 < count; i += 3) {
         Walk w;
@@ -560,9 +570,9 @@ void blitTriangles(TrianglePixels& into, const TriangleTexture& texture, const T
         return;
     }
     if (blend == SDL_BLENDMODE_ADD) {
-        fillFor<Mode::Add>(into, texture, walks, color);
+        fillFor<Mode::Add>(into, texture, scratch, color);
     } else {
-        fillFor<Mode::Blend>(into, texture, walks, color);
+        fillFor<Mode::Blend>(into, texture, scratch, color);
     }
 }
 
