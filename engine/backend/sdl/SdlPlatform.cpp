@@ -690,24 +690,43 @@ bool SdlPlatform::drawTrianglesByHand(const SdlTexture& texture, const Vertex* v
     if (box.w <= 0 || box.h <= 0) {
         return true;  // nothing of it on the target
     }
-    // Those pixels, drawn into here and put back as they are.
-    mTrianglePixels.resize(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h));
-    if (SDL_RenderReadPixels(mRenderer.get(), &box, targetFormat, mTrianglePixels.data(), box.w * 4) != 0) {
-        return false;
-    }
     const void* texels = nullptr;
     int texelPitch = 0;
     if (!texture.lockPixels(texels, texelPitch)) {
         return false;
     }
+    const TriangleTexture from{static_cast<const Uint32*>(texels), texelPitch / 4, mTextureFormat.get(),
+                               texture.isOpaque()};
+    const SDL_BlendMode mode = toSdlBlend(blend);
+    const auto drawAll = [&](TrianglePixels& into) { blitTriangles(into, from, mCorners.data(), count, color, mode); };
+    // The offscreen surface is there to draw into straight away, once what SDL was asked to draw
+    // before is in it.
+    if (SDL_GetRenderTarget(mRenderer.get()) == nullptr && !SDL_MUSTLOCK(mOffscreen.get())) {
+        const bool drawn = SDL_RenderFlush(mRenderer.get()) == 0;
+        if (drawn) {
+            TrianglePixels into{static_cast<Uint32*>(mOffscreen->pixels),
+                                mOffscreen->pitch / 4,
+                                0,
+                                0,
+                                targetWidth,
+                                targetHeight,
+                                targetWidth,
+                                targetHeight,
+                                mTargetFormat.get()};
+            drawAll(into);
+        }
+        texture.unlockPixels();
+        return drawn;
+    }
+    // A frame texture cannot be drawn into: those pixels are read, drawn into here and put back.
+    mTrianglePixels.resize(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h));
+    if (SDL_RenderReadPixels(mRenderer.get(), &box, targetFormat, mTrianglePixels.data(), box.w * 4) != 0) {
+        texture.unlockPixels();
+        return false;
+    }
     TrianglePixels into{mTrianglePixels.data(), box.w, box.x, box.y, box.w, box.h, targetWidth, targetHeight,
                         mTargetFormat.get()};
-    const TriangleTexture from{static_cast<const Uint32*>(texels), texelPitch / 4, mTextureFormat.get()};
-    const SDL_BlendMode mode = toSdlBlend(blend);
-    for (int i = 0; i + 2 < count; i += 3) {
-        const TrianglePoint* t = &mCorners[static_cast<std::size_t>(i)];
-        blitTriangle(into, from, t[0], t[1], t[2], color, mode);
-    }
+    drawAll(into);
     texture.unlockPixels();
     if (mScratch == nullptr || mScratchFormat != targetFormat || mScratchWidth < box.w || mScratchHeight < box.h) {
         mScratchWidth = std::max(mScratchWidth, box.w);

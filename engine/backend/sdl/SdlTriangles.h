@@ -37,6 +37,7 @@ struct TriangleTexture {
     const Uint32* pixels = nullptr;
     int pitch = 0;  // in pixels
     const SDL_PixelFormat* format = nullptr;
+    bool opaque = false;  // every texel at full alpha: blending copies them
 };
 
 // True for the formats drawn here: 32-bit, 8 bits a channel, with or without alpha.
@@ -51,5 +52,11 @@ SDL_Rect triangleBounds(const TrianglePoint& a, const TrianglePoint& b, const Tr
 // by value: SDL pulls the far texels in by one, per triangle.
 void blitTriangle(TrianglePixels& into, const TriangleTexture& texture, TrianglePoint a, TrianglePoint b,
                   TrianglePoint c, SDL_Color color, SDL_BlendMode blend);
+
+// Draws triangles (count corners, three by three) with the very pixels that drawing them one after
+// the other with blitTriangle gives, but row by row of the target: a turning card's mesh of small
+// triangles then reads and writes the target along its rows.
+void blitTriangles(TrianglePixels& into, const TriangleTexture& texture, const TrianglePoint* corners, int count,
+                   SDL_Color color, SDL_BlendMode blend);
 
 }  // namespace engine::backend

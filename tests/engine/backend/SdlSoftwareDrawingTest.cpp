@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/backend/sdl/SdlBackend.h"
@@ -173,6 +176,69 @@ TEST_F(SoftwareDrawing, TurningCardsLookTheSameAsSdlsTriangles) {
     engine::Sprite* corner = sprite("faces/bell.png", 318.0f, 238.0f, 0.6f);
     corner->setOrbit(orbit);
     expectSamePixels();
+}
+
+// Triangles straight through the platform, many at random: slivers, single pixels, both
+// windings, corners on pixel edges and past the surface, textures from one texel to far more
+// than the triangle shows. Each batch shares one colour, as the cards' meshes do.
+TEST_F(SoftwareDrawing, RandomTrianglesLookTheSameAsSdls) {
+    std::mt19937 random(20240611);
+    const auto uniform = [&](float from, float to) { return std::uniform_real_distribution<float>(from, to)(random); };
+    std::vector<std::unique_ptr<engine::backend::Texture>> textures;
+    for (const auto& [w, h] : {std::pair{1, 1}, std::pair{3, 2}, std::pair{17, 33}, std::pair{256, 200}}) {
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w * h * 4));
+        for (std::size_t i = 0; i < rgba.size(); ++i) {
+            // Alpha all opaque, all clear or in between, so that every blend sum is taken.
+            const auto byte = static_cast<std::uint8_t>(random());
+            rgba[i] = i % 4 != 3 ? byte : (byte < 80 ? 255 : byte < 110 ? 0 : byte);
+        }
+        textures.push_back(platform->createTexture(w, h, rgba.data()));
+        ASSERT_NE(textures.back(), nullptr);
+    }
+    struct Batch {
+        float size;   // how far a corner lies from the first
+        float reach;  // how far past the surface the first corner may lie
+    };
+    const Batch batches[] = {{2.0f, 0.0f}, {6.0f, 3.0f}, {25.0f, 10.0f}, {400.0f, 100.0f}};
+    const engine::backend::Tint tints[] = {
+        {1, 1, 1, 1}, {0.8f, 1, 0.35f, 1}, {1, 1, 1, 0.6f}, {0.3f, 0.6f, 0.9f, 0.4f}};
+    for (const bool additive : {false, true}) {
+        for (const Batch& batch : batches) {
+            std::vector<engine::backend::Vertex> corners;
+            const engine::backend::Tint tint = tints[random() % 4];
+            for (int i = 0; i < 60; ++i) {
+                const float x = uniform(-batch.reach, 320.0f + batch.reach);
+                const float y = uniform(-batch.reach, 240.0f + batch.reach);
+                for (int k = 0; k < 3; ++k) {
+                    // Now and then on a whole or half pixel, where the edge rules decide.
+                    float cx = k == 0 ? x : x + uniform(-batch.size, batch.size);
+                    float cy = k == 0 ? y : y + uniform(-batch.size, batch.size);
+                    if (random() % 3 == 0) {
+                        cx = std::round(cx * 2.0f) / 2.0f;
+                        cy = std::round(cy * 2.0f) / 2.0f;
+                    }
+                    corners.push_back({cx, cy, uniform(0.0f, 1.0f), uniform(0.0f, 1.0f), tint});
+                }
+            }
+            const engine::backend::Texture& texture = *textures[random() % textures.size()];
+            const auto drawn = [&](bool fastPaths) {
+                sdl::setSoftwareFastPaths(*platform, fastPaths);
+                platform->beginFrame({0.2f, 0.4f, 0.6f, 1.0f});
+                platform->drawTriangles(
+                    &texture, corners.data(), static_cast<int>(corners.size()), nullptr, 0,
+                    additive ? engine::backend::BlendMode::Additive : engine::backend::BlendMode::Alpha);
+                return sdl::readFrame(*platform);
+            };
+            const std::vector<std::uint32_t> reference = drawn(false);
+            const std::vector<std::uint32_t> fast = drawn(true);
+            ASSERT_EQ(fast.size(), reference.size());
+            std::size_t differing = 0;
+            for (std::size_t i = 0; i < fast.size(); ++i) {
+                differing += fast[i] != reference[i] ? 1 : 0;
+            }
+            EXPECT_EQ(differing, 0u) << "triangles of about " << batch.size << " pixels, additive " << additive;
+        }
+    }
 }
 
 TEST_F(SoftwareDrawing, IntoAFrameTextureTooEverythingLooksTheSame) {
