@@ -637,16 +637,16 @@ bool SdlPlatform::drawTrianglesByHand(const SdlTexture& texture, const Vertex* v
             return false;
         }
     }
-    // Where SDL draws now: the target texture, or the offscreen surface.
+    // Where SDL draws now: the target texture, or a surface in memory.
     int targetWidth = 0;
     int targetHeight = 0;
     Uint32 targetFormat = 0;
     if (SDL_Texture* target = SDL_GetRenderTarget(mRenderer.get())) {
         SDL_QueryTexture(target, &targetFormat, nullptr, &targetWidth, &targetHeight);
-    } else if (mOffscreen != nullptr) {
-        targetFormat = mOffscreen->format->format;
-        targetWidth = mOffscreen->w;
-        targetHeight = mOffscreen->h;
+    } else if (const SDL_Surface* drawn = drawnSurface()) {
+        targetFormat = drawn->format->format;
+        targetWidth = drawn->w;
+        targetHeight = drawn->h;
     } else {
         return false;
     }
@@ -699,13 +699,16 @@ bool SdlPlatform::drawTrianglesByHand(const SdlTexture& texture, const Vertex* v
                                texture.isOpaque()};
     const SDL_BlendMode mode = toSdlBlend(blend);
     const auto drawAll = [&](TrianglePixels& into) { blitTriangles(into, from, mCorners.data(), count, color, mode); };
-    // The offscreen surface is there to draw into straight away, once what SDL was asked to draw
+    // A surface in memory is there to draw into straight away, once what SDL was asked to draw
     // before is in it.
-    if (SDL_GetRenderTarget(mRenderer.get()) == nullptr && !SDL_MUSTLOCK(mOffscreen.get())) {
-        const bool drawn = SDL_RenderFlush(mRenderer.get()) == 0;
+    if (SDL_GetRenderTarget(mRenderer.get()) == nullptr) {
+        const bool flushed = SDL_RenderFlush(mRenderer.get()) == 0;
+        SDL_Surface* surface = drawnSurface();
+        const bool drawn = flushed && surface != nullptr && !SDL_MUSTLOCK(surface) && surface->w == targetWidth &&
+                           surface->h == targetHeight && surface->format->format == targetFormat;
         if (drawn) {
-            TrianglePixels into{static_cast<Uint32*>(mOffscreen->pixels),
-                                mOffscreen->pitch / 4,
+            TrianglePixels into{static_cast<Uint32*>(surface->pixels),
+                                surface->pitch / 4,
                                 0,
                                 0,
                                 targetWidth,
@@ -714,6 +717,7 @@ bool SdlPlatform::drawTrianglesByHand(const SdlTexture& texture, const Vertex* v
                                 targetHeight,
                                 mTargetFormat.get()};
             drawAll(into);
+            ++mTrianglesDrawnInPlace;
         }
         texture.unlockPixels();
         return drawn;
@@ -746,6 +750,15 @@ bool SdlPlatform::drawTrianglesByHand(const SdlTexture& texture, const Vertex* v
     }
     SDL_RenderCopy(mRenderer.get(), mScratch.get(), &part, &box);
     return true;
+}
+
+SDL_Surface* SdlPlatform::drawnSurface() const {
+    if (mOffscreen != nullptr) {
+        return mOffscreen.get();
+    }
+    // SDL's software renderer draws straight into the window's own surface when no frame
+    // texture is set.
+    return mWindow != nullptr && mSoftware ? SDL_GetWindowSurface(mWindow.get()) : nullptr;
 }
 
 void SdlPlatform::drawLines(const Vertex* points, int count, bool closed, float width) {

@@ -66,6 +66,8 @@ public:
 
     // Tests: the software renderer's faster ways of drawing off, to compare their pixels.
     void setSoftwareFastPaths(bool enabled) { mFastPaths = enabled; }
+    // How many batches of triangles were drawn straight into a surface in memory.
+    std::uint64_t trianglesDrawnInPlace() const { return mTrianglesDrawnInPlace; }
 
     // F11 toggles these; the window's size outside full screen is kept for windowState().
     bool displaySize(int& width, int& height) override;
@@ -104,6 +106,9 @@ private:
     // larger than the surface, in a window unless SDL's software renderer draws it straight into
     // a window of the surface's own size (the frame would be a second screen-sized buffer).
     bool wantsFrameTexture() const;
+    // The surface SDL draws into when no frame texture is set: the offscreen one, or the
+    // window's own on SDL's software renderer; null when it draws elsewhere.
+    SDL_Surface* drawnSurface() const;
     // Keeps a frame texture exactly when one is wanted; true when that changed what is drawn into.
     bool fitFrameTexture();
 
@@ -127,6 +132,7 @@ private:
     // SDL's software renderer draws here: pictures are then kept pre-scaled.
     bool mSoftware = false;
     bool mFastPaths = true;
+    std::uint64_t mTrianglesDrawnInPlace = 0;
     std::uint64_t mFrameNumber = 0;  // frames begun, for the scaled copies kept from the second on
     // For triangles drawn by hand: the corners, the pixels drawn into, the formats, and a
     // texture that takes the pixels back.

@@ -179,6 +179,11 @@ void setSoftwareFastPaths(Platform& platform, bool enabled) {
     }
 }
 
+std::uint64_t trianglesDrawnInPlace(Platform& platform) {
+    auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
+    return sdl != nullptr ? sdl->trianglesDrawnInPlace() : 0;
+}
+
 std::size_t scaledCopyCount(const Texture& texture) {
     const auto* sdl = dynamic_cast<const SdlTexture*>(&texture);
     return sdl != nullptr ? sdl->scaledCopyCount() : 0;

@@ -51,6 +51,8 @@ std::vector<std::uint32_t> readFrame(Platform& platform);
 void setSoftwareFastPaths(Platform& platform, bool enabled);
 // How many scaled copies a texture of the SDL platform keeps now.
 std::size_t scaledCopyCount(const Texture& texture);
+// How many batches of triangles the platform drew straight into the surface SDL draws on.
+std::uint64_t trianglesDrawnInPlace(Platform& platform);
 // Whether a picture holds its own pixels now (one drawn only through a scaled copy does not).
 bool holdsPixels(const Texture& texture);
 

@@ -6,10 +6,12 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,8 @@
 
 namespace fs = std::filesystem;
 using engine::backend::RendererKind;
+
+namespace sdl = engine::backend::sdltesting;
 
 namespace {
 
@@ -146,4 +150,38 @@ TEST_F(WindowRenderer, OpeningTheWindowLeavesTheComposeSettingAsItWas) {
         }
     }
     unsetenv("XCOMPOSEFILE");
+}
+
+// SDL's software renderer draws a window of the surface's own size straight into the window,
+// and so does the engine's own rasteriser: turning cards look as SDL draws them there too.
+TEST_F(WindowRenderer, InAWindowOfItsOwnSizeTrianglesAreDrawnInPlaceAndLookTheSame) {
+    engine::backend::setRenderNodeFolder(folderWith("dri-none", {}).string());
+    auto platform = engine::backend::createSdlPlatform();
+    ASSERT_TRUE(openWindow(*platform));
+    std::vector<std::uint8_t> rgba;
+    for (int i = 0; i < 16 * 16; ++i) {
+        rgba.insert(rgba.end(), {static_cast<std::uint8_t>(i * 7), static_cast<std::uint8_t>(255 - i),
+                                 static_cast<std::uint8_t>(i * 3), static_cast<std::uint8_t>(i % 3 == 0 ? 140 : 255)});
+    }
+    auto texture = platform->createTexture(16, 16, rgba.data());
+    ASSERT_NE(texture, nullptr);
+    // A card leaning away: a trapezoid of two triangles, and one more across it.
+    const engine::backend::Tint white{1, 1, 1, 1};
+    const engine::backend::Vertex corners[] = {
+        {10.5f, 20.0f, 0, 0, white},      {100.0f, 35.0f, 1, 0, white},        {100.0f, 160.0f, 1, 1, white},
+        {10.5f, 20.0f, 0, 0, white},      {100.0f, 160.0f, 1, 1, white},       {10.5f, 180.5f, 0, 1, white},
+        {60.0f, 5.0f, 0.2f, 0.1f, white}, {115.0f, 190.0f, 0.9f, 0.8f, white}, {3.0f, 120.0f, 0.1f, 1, white}};
+    const auto drawn = [&](bool fastPaths) {
+        sdl::setSoftwareFastPaths(*platform, fastPaths);
+        platform->beginFrame({0.2f, 0.4f, 0.6f, 1.0f});
+        platform->drawTriangles(texture.get(), corners, 9, nullptr, 0, engine::backend::BlendMode::Alpha);
+        return sdl::readFrame(*platform);
+    };
+    const std::vector<std::uint32_t> reference = drawn(false);
+    const std::uint64_t before = sdl::trianglesDrawnInPlace(*platform);
+    const std::vector<std::uint32_t> fast = drawn(true);
+    EXPECT_EQ(sdl::trianglesDrawnInPlace(*platform), before + 1) << "drawn straight into the window";
+    ASSERT_FALSE(reference.empty());
+    EXPECT_TRUE(fast == reference);
+    platform->endFrame();
 }
