@@ -24,7 +24,8 @@ ParticleSystem* ParticleSystem::create(unsigned maxParticles) {
     return engine::autoreleasedOrNull(system, system->init());
 }
 
-ParticleSystem::ParticleSystem(unsigned maxParticles) : mTotalParticles(maxParticles), mRandom(std::random_device{}()) {
+ParticleSystem::ParticleSystem(unsigned maxParticles)
+    : mTotalParticles(maxParticles), mRandom(sNewSeed != 0 ? sNewSeed : std::random_device{}()) {
     mParticles.reserve(maxParticles);
 }
 

@@ -107,6 +107,9 @@ public:
     void setAutoRemoveOnFinish(bool remove) { mAutoRemoveOnFinish = remove; }
     bool isAutoRemoveOnFinish() const { return mAutoRemoveOnFinish; }
     void setRandomSeed(std::uint32_t seed) { mRandom.seed(seed); }
+    // Every system made from now on starts from this seed instead of a random one (0: random
+    // again), so that pictures with bursts come out the same every time they are drawn.
+    static void seedEveryNewSystemWith(std::uint32_t seed) { sNewSeed = seed; }
 
     // A snapshot of one live particle, in the parent's points (for tests and tools).
     struct ParticleView {
@@ -148,6 +151,7 @@ private:
     unsigned mTotalParticles;
     std::vector<Particle> mParticles;
     std::mt19937 mRandom;
+    static inline std::uint32_t sNewSeed = 0;
     Texture* mTexture = nullptr;  // one reference held
     bool mActive = true;
     double mElapsed = 0.0;  // double: sixty float frames must add up to a second

@@ -20,6 +20,7 @@
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
+#include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/scene/Director.h"
@@ -118,6 +119,8 @@ TEST(BoardPicture, AFourByFourLevelLaidOutTurnedAndBurstingReachesTheScreen) {
         << "half-way through the turn a card is narrower: its left edge shows the background";
 
     frames(0.4);
+    // The bursts the same in every run, so that the picture can be compared with an earlier one.
+    engine::ParticleSystem::seedEveryNewSystemWith(20240611);
     GameCard* first = cardAt(0, 0);
     GameCard* wrong = cardAt(1, 1);
     first->showResult(true);
@@ -127,6 +130,7 @@ TEST(BoardPicture, AFourByFourLevelLaidOutTurnedAndBurstingReachesTheScreen) {
     wrong->showResult(false);
     frames(0.3);
     ASSERT_TRUE(director->saveScreenshot(folder + "/board-4x4-play.png"));
+    engine::ParticleSystem::seedEveryNewSystemWith(0);
     // The wrong card (column 1, row 1) now shows the red "no" mark at its centre.
     const auto mark = engine::backend::sdltesting::readPixel(*platform, 12 + 117 + 52, 800 - (216 + 117 + 52 + 30));
     EXPECT_GT(mark.r, mark.g + 60) << "the wrong mark is red";
