@@ -576,10 +576,4 @@ void blitTriangles(TrianglePixels& into, const TriangleTexture& texture, const T
     }
 }
 
-void blitTriangle(TrianglePixels& into, const TriangleTexture& texture, TrianglePoint a, TrianglePoint b,
-                  TrianglePoint c, SDL_Color color, SDL_BlendMode blend) {
-    const TrianglePoint corners[3] = {a, b, c};
-    blitTriangles(into, texture, corners, 3, color, blend);
-}
-
 }  // namespace engine::backend

@@ -47,15 +47,11 @@ bool trianglesCanDraw(const SDL_PixelFormat* format);
 SDL_Rect triangleBounds(const TrianglePoint& a, const TrianglePoint& b, const TrianglePoint& c, int targetWidth,
                         int targetHeight);
 
-// Draws one triangle, as SDL_SW_BlitTriangle does, into `into` (which must hold every pixel the
-// triangle can touch). blend is SDL_BLENDMODE_BLEND or SDL_BLENDMODE_ADD. The corners are taken
-// by value: SDL pulls the far texels in by one, per triangle.
-void blitTriangle(TrianglePixels& into, const TriangleTexture& texture, TrianglePoint a, TrianglePoint b,
-                  TrianglePoint c, SDL_Color color, SDL_BlendMode blend);
-
-// Draws triangles (count corners, three by three) with the very pixels that drawing them one after
-// the other with blitTriangle gives, but row by row of the target: a turning card's mesh of small
-// triangles then reads and writes the target along its rows.
+// Draws triangles (count corners, three by three) as SDL_SW_BlitTriangle draws them one after
+// the other, into `into` (which must hold every pixel they can touch), but row by row of the
+// target: a turning card's mesh of small triangles then reads and writes the target along its
+// rows. blend is SDL_BLENDMODE_BLEND or SDL_BLENDMODE_ADD. As SDL does, each triangle pulls its
+// far texels in by one.
 void blitTriangles(TrianglePixels& into, const TriangleTexture& texture, const TrianglePoint* corners, int count,
                    SDL_Color color, SDL_BlendMode blend);
 
