@@ -1,7 +1,10 @@
 # The Debian packages of each use, sourced by the other scripts.
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
   libsdl2-mixer-dev libxml2-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox
+  libxdamage-dev)
+# Measuring the game beside its peer (scripts/measure-peer).
+MEASURE_PACKAGES=(xvfb xdotool x11-utils libxdamage-dev lmemory)
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # Building the Debian package (dpkg-shlibdeps) and checking what it installs.
 PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream man-db)
