@@ -18,9 +18,9 @@ RecordingPlatform::RecordingPlatform(std::unique_ptr<engine::backend::Platform> 
 
 int RecordingPlatform::timesPlayed(const std::string& file) const {
     int count = 0;
-    for (const std::string& path : mSoundsPlayed) {
+    for (const auto& [path, times] : mTimesPlayed) {
         if (path.size() >= file.size() && path.compare(path.size() - file.size(), file.size(), file) == 0) {
-            ++count;
+            count += times;
         }
     }
     return count;
@@ -36,7 +36,8 @@ std::unique_ptr<engine::backend::Sound> RecordingPlatform::loadSound(const std::
 
 void RecordingPlatform::playSound(engine::backend::Sound& sound) {
     auto& recorded = static_cast<RecordedSound&>(sound);
-    mSoundsPlayed.push_back(recorded.path());
+    ++mTimesPlayed[recorded.path()];
+    ++mSoundsPlayed;
     mInner->playSound(recorded.inner());
 }
 

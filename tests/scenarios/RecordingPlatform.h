@@ -1,12 +1,13 @@
 #pragma once
 // The real SDL platform on an offscreen surface, with a note of what the game asked of its
-// sound: every effect played (by file) and the music's starts, pauses and resumptions. Drawing,
-// decoding and text go straight through, so the scenarios see real picture and text sizes and
-// can write screenshots.
+// sound: how often each effect was played (by file) and the music's starts. Drawing, decoding
+// and text go straight through, so the scenarios see real picture and text sizes and can write
+// screenshots. The note is a count per file, not a list, so that a soak of thousands of levels
+// keeps its memory flat.
 
+#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/backend/Backend.h"
 
@@ -14,7 +15,8 @@ class RecordingPlatform : public engine::backend::Platform {
 public:
     explicit RecordingPlatform(std::unique_ptr<engine::backend::Platform> inner);
 
-    const std::vector<std::string>& soundsPlayed() const { return mSoundsPlayed; }
+    // Effects played, all of them.
+    int soundsPlayed() const { return mSoundsPlayed; }
     // Effects played whose path ends in file.
     int timesPlayed(const std::string& file) const;
     int musicStarts() const { return mMusicStarts; }
@@ -67,6 +69,7 @@ public:
 
 private:
     std::unique_ptr<engine::backend::Platform> mInner;
-    std::vector<std::string> mSoundsPlayed;
+    std::map<std::string, int> mTimesPlayed;  // by path
+    int mSoundsPlayed = 0;
     int mMusicStarts = 0;
 };

@@ -3,7 +3,7 @@
 // pause dialog, going to the background and back, the back key, the main menu), after which
 // every engine object made on the way is gone again. The number of levels comes from
 // CARD_RECALL_SOAK_LEVELS: 100 by default, which CI runs under the sanitizers; scripts/soak runs
-// 1,000 and compares the resident memory this prints after 100 levels and at the end.
+// 3,000 and compares the resident memory this prints after 100 levels and at the end.
 
 #include <gtest/gtest.h>
 
@@ -50,9 +50,9 @@ protected:
     // One level over, however it ended.
     void played() {
         ++mLevels;
-        if (mLevels == 100) {
-            mResidentAt100 = residentKiB();
-            std::printf("soak: resident memory after 100 levels: %ld KiB\n", mResidentAt100);
+        // After 100 levels, and every 500: a leak shows as a line, a warm-up as a step.
+        if (mLevels == 100 || mLevels % 500 == 0) {
+            std::printf("soak: resident memory after %zu levels: %ld KiB\n", mLevels, residentKiB());
         }
     }
     bool done() const { return mLevels >= mTarget || HasFatalFailure() || HasNonfatalFailure(); }
@@ -159,7 +159,6 @@ protected:
 
     std::size_t mTarget = 100;
     std::size_t mLevels = 0;
-    long mResidentAt100 = 0;
 };
 
 }  // namespace

@@ -58,12 +58,12 @@ TEST_F(SoundScenario, TheTogglesOnTheMainMenuAndOnTheBackdropAgree) {
     ASSERT_EQ(menuStack(), Ids{MenuManager::kPauseMenu});
     tapToggle(backdropStrip);
     EXPECT_FALSE(soundOn());
-    const int sounds = static_cast<int>(platform->soundsPlayed().size());
+    const int sounds = platform->soundsPlayed();
     tapEntry(1);  // "continue"
     startPlay();
     playRight();
     advance(GameScene::kEndOfLevelWait + 0.1);
-    EXPECT_EQ(static_cast<int>(platform->soundsPlayed().size()), sounds) << "silence with the sound off";
+    EXPECT_EQ(platform->soundsPlayed(), sounds) << "silence with the sound off";
     EXPECT_EQ(state(backdropStrip), BottomMenu::kSoundOff);
 }
 
