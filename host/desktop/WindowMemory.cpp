@@ -1,7 +1,10 @@
 #include "WindowMemory.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
+
+#include "HostOptions.h"
 
 #include "engine/services/UserDefault.h"
 
@@ -39,6 +42,13 @@ std::optional<engine::backend::WindowState> WindowMemory::recall() const {
 bool WindowMemory::keep(const engine::backend::WindowState& state) const {
     if (mFilePath.empty() || !side(std::to_string(state.width)) || !side(std::to_string(state.height))) {
         return false;
+    }
+    // Nothing kept yet and the window as every start opens it: writing that down would say
+    // nothing new, and a synced write is most of what an exit costs.
+    std::error_code ignored;
+    if (state.width == kDefaultWindowWidth && state.height == kDefaultWindowHeight && !state.fullscreen &&
+        !std::filesystem::exists(mFilePath, ignored)) {
+        return true;
     }
     engine::UserDefault store(mFilePath);
     store.setStringForKey("width", std::to_string(state.width));

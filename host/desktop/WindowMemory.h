@@ -17,6 +17,8 @@ public:
 
     // Nothing when no window was kept, or when what was kept is not a usable window.
     std::optional<engine::backend::WindowState> recall() const;
+    // True when kept, or when nothing was kept yet and state is the default window, which the
+    // next start opens anyway (no file is written then).
     bool keep(const engine::backend::WindowState& state) const;
 
     const std::string& filePath() const { return mFilePath; }

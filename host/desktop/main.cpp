@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -29,6 +30,14 @@ namespace {
 // clock never jumps by more than a quarter of a second at once.
 constexpr double kLongestFrame = 0.25;
 
+// LeakSanitizer looks at what is still allocated when the process ends, so the sanitizer builds
+// let go of everything first; the others leave it to the system.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kTearDownAtExit = true;
+#else
+constexpr bool kTearDownAtExit = false;
+#endif
+
 int runWindow(engine::Director* director, engine::backend::Platform& platform) {
     double last = platform.monotonicSeconds();
     double waited = 0.0;  // how long the last wait for an event was allowed to last
@@ -44,6 +53,9 @@ int runWindow(engine::Director* director, engine::backend::Platform& platform) {
             elapsed -= idle;
         }
         director->mainLoop(std::min(elapsed, kLongestFrame));
+        if (director->isEnded()) {
+            break;  // not a frame's pause more: a SIGTERM wants the process gone at once
+        }
         const double interval = director->getAnimationInterval();
         const double spent = platform.monotonicSeconds() - now;
         const double due = director->secondsUntilNextFrame();
@@ -199,6 +211,14 @@ int main(int argc, char** argv) {
     // Every change of a setting is flushed at once; this keeps whatever else is pending.
     // A store that cannot be written has already said so; the exit status is the game's.
     static_cast<void>(engine::UserDefault::getInstance()->flush());
+    if (!kTearDownAtExit) {
+        // What the player keeps is written. The rest is memory and handles the system takes
+        // back at once, while letting go of them (the audio device and its thread, the window,
+        // the destructors of some seventy libraries) took several times as long as all the rest
+        // of the exit.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
     // Platform textures must go before the platform that made them.
     host.reset();
     engine::AutoreleasePool::getInstance()->drain();

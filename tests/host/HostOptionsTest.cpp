@@ -114,6 +114,17 @@ TEST_F(WindowMemoryTest, WindowIsRecalledAsItWasKept) {
     EXPECT_FALSE(WindowMemory("").keep({1000, 700, false})) << "no folder, nothing kept";
 }
 
+TEST_F(WindowMemoryTest, TheDefaultWindowIsWrittenDownOnlyOverAnotherKeptOne) {
+    const WindowMemory memory(folder.string());
+    const engine::backend::WindowState standard{kDefaultWindowWidth, kDefaultWindowHeight, false};
+    ASSERT_TRUE(memory.keep(standard));
+    EXPECT_FALSE(fs::exists(memory.filePath())) << "a first run left as it opened writes nothing";
+    ASSERT_TRUE(memory.keep({kDefaultWindowWidth, kDefaultWindowHeight, true}));
+    ASSERT_TRUE(memory.keep(standard));
+    ASSERT_TRUE(memory.recall());
+    EXPECT_FALSE(memory.recall()->fullscreen) << "full screen left again must be written down";
+}
+
 TEST_F(WindowMemoryTest, UnusableOrDamagedMemoryOpensTheDefaultWindow) {
     const WindowMemory memory(folder.string());
     std::ofstream(memory.filePath()) << "card-recall-store 1\nheight\t700\nwidth\t99999\nend\n";
