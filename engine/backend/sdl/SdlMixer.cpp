@@ -1,6 +1,8 @@
 #include "engine/backend/sdl/SdlMixer.h"
 #include "engine/core/Log.h"
 
+#include <atomic>
+
 #if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
 #endif
@@ -8,8 +10,8 @@
 namespace engine::backend {
 namespace {
 
-bool gOpened = false;
-const SdlMixer* gMixer = nullptr;
+// Set once the library is open: the audio device opens on a thread of its own.
+std::atomic<const SdlMixer*> gMixer{nullptr};
 
 #if defined(__EMSCRIPTEN__)
 const SdlMixer* openMixer() {
@@ -59,13 +61,14 @@ const SdlMixer* openMixer() {
 }  // namespace
 
 const SdlMixer* sdlMixer() {
-    if (!gOpened) {
-        gOpened = true;
-        gMixer = openMixer();
-    }
-    return gMixer;
+    static const SdlMixer* const opened = [] {
+        const SdlMixer* mixer = openMixer();
+        gMixer.store(mixer);
+        return mixer;
+    }();
+    return opened;
 }
 
-const SdlMixer* sdlMixerIfOpen() { return gMixer; }
+const SdlMixer* sdlMixerIfOpen() { return gMixer.load(); }
 
 }  // namespace engine::backend

@@ -28,8 +28,8 @@ struct SdlMixer {
     decltype(&::Mix_PausedMusic) pausedMusic;
 };
 
-// The table, the library opened on the first call; null when it cannot be opened (said once:
-// the game then plays mute).
+// The table, the library opened on the first call (from any thread); null when it cannot be
+// opened (said once: the game then plays mute).
 const SdlMixer* sdlMixer();
 // The table only if the library is open already: what was made with it is let go through it,
 // and nothing is opened just to find that nothing was made.

@@ -222,6 +222,10 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
     }
 #endif
     mWindowed = {windowWidth, windowHeight, config.fullscreen && mWindow != nullptr};
+    // Sound waits for the first frame from now on.
+    const Uint32 audioOpened = SDL_RegisterEvents(1);
+    mAudioOpenedEvent = audioOpened != static_cast<Uint32>(-1) ? audioOpened : 0;
+    mAudio.surfaceOpened(mAudioOpenedEvent);
     mEvents.setSurfaceSize(mConfig.pixelWidth, mConfig.pixelHeight);
     mEvents.setWindowSize(windowWidth, windowHeight);
     if (mWindow != nullptr) {
@@ -809,6 +813,7 @@ void SdlPlatform::drawLines(const Vertex* points, int count, bool closed, float 
 void SdlPlatform::endFrame() {
     presentFrame();
     reportFrame();
+    mAudio.frameShown();
 }
 
 void SdlPlatform::reportFrame() {
@@ -904,6 +909,10 @@ bool SdlPlatform::pollEvent(Event& event) {
         }
         if (SDL_PollEvent(&in) == 0) {
             return false;
+        }
+        if (mAudioOpenedEvent != 0 && in.type == mAudioOpenedEvent) {
+            mAudio.finishOpening();
+            continue;
         }
         if (handleWindowEvent(in)) {
             continue;

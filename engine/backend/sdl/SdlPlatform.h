@@ -148,7 +148,8 @@ private:
     int mScratchWidth = 0;
     int mScratchHeight = 0;
     bool mFirstFrameReported = false;
-    bool mRedrawPending = false;  // a Redraw event is owed to the engine
+    bool mRedrawPending = false;          // a Redraw event is owed to the engine
+    std::uint32_t mAudioOpenedEvent = 0;  // pushed when the audio device has opened
     // Pictures being decoded on other threads; textures still to be decoded hold it weakly.
     struct PictureFetches {
         std::mutex mutex;

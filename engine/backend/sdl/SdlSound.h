@@ -6,6 +6,7 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlHandles.h"
 
+#include <memory>
 #include <string>
 
 namespace engine::backend {
@@ -15,6 +16,8 @@ public:
     explicit SdlSound(std::string path) : mPath(std::move(path)) {}
 
     const std::string& path() const { return mPath; }
+    // Expires with this sound: an effect waiting for the device holds it, not the sound.
+    std::weak_ptr<const bool> aliveToken() const { return mAlive; }
     // The decoded chunk, decoding it now if this is the first call. Null when the file does not
     // decode (said once on stderr). Needs the mixer's audio device open.
     Mix_Chunk* decodedChunk();
@@ -23,6 +26,7 @@ private:
     std::string mPath;
     SdlChunkPtr mChunk;
     bool mDecodeFailed = false;
+    std::shared_ptr<const bool> mAlive = std::make_shared<const bool>(true);
 };
 
 }  // namespace engine::backend

@@ -215,9 +215,15 @@ bool soundDecodes(const std::string& path) {
     return sound.decodedChunk() != nullptr;
 }
 
-int playingEffectCount() {
+int playingEffectCount() { return audioDeviceOpen() ? sdlMixerIfOpen()->playing(-1) : 0; }
+
+bool audioDeviceOpen() {
     const SdlMixer* mixer = sdlMixerIfOpen();
-    return SDL_WasInit(SDL_INIT_AUDIO) != 0 && mixer != nullptr ? mixer->playing(-1) : 0;
+    return SDL_WasInit(SDL_INIT_AUDIO) != 0 && mixer != nullptr && mixer->querySpec(nullptr, nullptr, nullptr) != 0;
+}
+
+bool mixerPlaysMusic() {
+    return audioDeviceOpen() && sdlMixerIfOpen()->playingMusic() != 0 && sdlMixerIfOpen()->pausedMusic() == 0;
 }
 
 }  // namespace engine::backend::sdltesting

@@ -60,5 +60,8 @@ bool holdsPixels(const Texture& texture);
 bool soundDecodes(const std::string& path);
 // Effects sounding right now.
 int playingEffectCount();
+// Whether the audio device is open, and whether the mixer itself plays music now (not paused).
+bool audioDeviceOpen();
+bool mixerPlaysMusic();
 
 }  // namespace engine::backend::sdltesting

@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -160,6 +162,87 @@ TEST_F(SdlAudioTest, DecodeCheckTellsGoodFilesFromBadOnes) {
     EXPECT_FALSE(engine::backend::sdltesting::soundDecodes(garbage));
     EXPECT_FALSE(engine::backend::sdltesting::soundDecodes((folder / "missing.mp3").string()));
     testing::internal::GetCapturedStderr();
+}
+
+// With a surface open the device waits for the first frame, then opens on a thread of its own;
+// what the game asked of the sound meanwhile is done once it is there.
+class SdlAudioAfterFirstFrameTest : public SdlAudioTest {
+protected:
+    void SetUp() override {
+        SdlAudioTest::SetUp();
+        engine::backend::SurfaceConfig config;
+        config.pixelWidth = 32;
+        config.pixelHeight = 32;
+        config.offscreen = true;
+        ASSERT_TRUE(platform->openSurface(config));
+    }
+    void showFrame() {
+        platform->beginFrame(engine::backend::Tint{});
+        platform->endFrame();
+    }
+    // The device opens in a moment on its thread; the main loop learns of it from an event.
+    bool deviceOpened() {
+        for (int i = 0; i < 2000 && !engine::backend::sdltesting::audioDeviceOpen(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        engine::backend::Event event;
+        while (platform->pollEvent(event)) {
+        }
+        return engine::backend::sdltesting::audioDeviceOpen();
+    }
+};
+
+TEST_F(SdlAudioAfterFirstFrameTest, NothingOpensBeforeTheFirstFrameAndTheMusicStartsAfterIt) {
+    auto click = platform->loadSound(tone);
+    ASSERT_NE(click, nullptr);
+    ASSERT_TRUE(platform->playMusic(tone, true));
+    platform->playSound(*click);
+    EXPECT_TRUE(platform->isMusicPlaying()) << "the music is as asked while the device is on its way";
+    EXPECT_FALSE(engine::backend::sdltesting::audioDeviceOpen()) << "the first frame must not wait for sound";
+
+    showFrame();
+    ASSERT_TRUE(deviceOpened());
+    EXPECT_TRUE(engine::backend::sdltesting::mixerPlaysMusic());
+    EXPECT_TRUE(platform->isMusicPlaying());
+    EXPECT_EQ(playingEffectCount(), 1) << "the click asked for before the device opened plays once";
+    showFrame();
+    EXPECT_EQ(playingEffectCount(), 1) << "and only once";
+}
+
+TEST_F(SdlAudioAfterFirstFrameTest, WhatWasAskedLastIsWhatTheOpenedDeviceDoes) {
+    ASSERT_TRUE(platform->playMusic(tone, true));
+    platform->pauseMusic();
+    EXPECT_FALSE(platform->isMusicPlaying());
+    auto gone = platform->loadSound(tone);
+    ASSERT_NE(gone, nullptr);
+    platform->playSound(*gone);
+    gone.reset();  // unloaded before the device came: nothing to play, nothing to touch
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(platform->playMusic((folder / "missing.mp3").string(), true));
+    EXPECT_EQ(countLines(testing::internal::GetCapturedStderr()), 1);
+    EXPECT_FALSE(platform->isMusicPlaying()) << "a missing track stops what was asked before it";
+    ASSERT_TRUE(platform->playMusic(tone, false));
+    platform->pauseMusic();
+
+    showFrame();
+    ASSERT_TRUE(deviceOpened());
+    EXPECT_EQ(playingEffectCount(), 0);
+    EXPECT_FALSE(platform->isMusicPlaying()) << "paused before the device opened, paused after";
+    platform->resumeMusic();
+    EXPECT_TRUE(platform->isMusicPlaying());
+    EXPECT_TRUE(engine::backend::sdltesting::mixerPlaysMusic());
+}
+
+TEST_F(SdlAudioAfterFirstFrameTest, SoundFirstWantedLaterOpensWithoutStallingTheFrame) {
+    showFrame();
+    EXPECT_FALSE(engine::backend::sdltesting::audioDeviceOpen()) << "no sound wanted, no device";
+    auto click = platform->loadSound(tone);
+    ASSERT_NE(click, nullptr);
+    platform->playSound(*click);
+    ASSERT_TRUE(deviceOpened());
+    EXPECT_EQ(playingEffectCount(), 1);
+    platform->stopMusic();
+    platform.reset();  // and a device opened on the thread closes as any other
 }
 
 }  // namespace
