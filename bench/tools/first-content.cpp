@@ -81,8 +81,9 @@ void say(const char* word, double milliseconds) {
 }
 
 int usage() {
-    std::fputs("usage: card-recall-first-content [--colours N] [--timeout SECONDS] [--cpu N] -- PROGRAM [ARGUMENTS...]\n",
-               stderr);
+    std::fputs(
+        "usage: card-recall-first-content [--colours N] [--timeout SECONDS] [--cpu N] -- PROGRAM [ARGUMENTS...]\n",
+        stderr);
     return 2;
 }
 
