@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <string_view>
 #include <system_error>
 
@@ -80,23 +81,60 @@ bool isWebUrl(const std::string& url) {
     });
 }
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+// An environment variable set to value for as long as it lives, then put back as it was.
+class EnvironmentFor {
+public:
+    EnvironmentFor(const char* name, const char* value) : mName(name) {
+        const char* const mine = std::getenv(name);
+        mHad = mine != nullptr;
+        mKept = mHad ? mine : "";
+        setenv(name, value, 1);
+    }
+    EnvironmentFor(const EnvironmentFor&) = delete;
+    EnvironmentFor& operator=(const EnvironmentFor&) = delete;
+    ~EnvironmentFor() {
+        if (mHad) {
+            setenv(mName, mKept.c_str(), 1);
+        } else {
+            unsetenv(mName);
+        }
+    }
+
+private:
+    const char* mName;
+    bool mHad = false;
+    std::string mKept;
+};
+
+// Whether libdbus has a session bus to find: one named in the environment, or the user's
+// bus socket in the runtime folder.
+bool sessionBusNamed() {
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS") != nullptr) {
+        return true;
+    }
+    const char* const runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ignored;
+    return runtime != nullptr && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ignored);
+}
+#endif
+
 // Starts SDL's subsystems. The game takes no typed text, yet starting the video on X opens an
 // input method, which parses the locale's whole table of compose sequences first (about a tenth
-// of the start-up). For that call only the table is an empty file; the player's own setting is
-// put back at once, so that a browser opened for a link inherits it.
+// of the start-up), and asks the session bus for it; with no bus named, libdbus would look for
+// dbus-launch in every folder of PATH and start a bus of its own, which outlives the game. For
+// that call only the table is an empty file and, with no bus named, the address names none;
+// the player's own settings are put back at once, so that a browser opened for a link inherits
+// them.
 int initSubsystems(Uint32 flags) {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
     if ((flags & SDL_INIT_VIDEO) != 0 && SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        const char* const mine = std::getenv("XCOMPOSEFILE");
-        const std::string kept = mine != nullptr ? mine : "";
-        setenv("XCOMPOSEFILE", "/dev/null", 1);
-        const int result = SDL_InitSubSystem(flags);
-        if (mine != nullptr) {
-            setenv("XCOMPOSEFILE", kept.c_str(), 1);
-        } else {
-            unsetenv("XCOMPOSEFILE");
+        const EnvironmentFor noComposeTable("XCOMPOSEFILE", "/dev/null");
+        if (!sessionBusNamed()) {
+            const EnvironmentFor noBus("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+            return SDL_InitSubSystem(flags);
         }
-        return result;
+        return SDL_InitSubSystem(flags);
     }
 #endif
     return SDL_InitSubSystem(flags);
@@ -270,14 +308,21 @@ SdlWindowPtr SdlPlatform::openWindow(const SurfaceConfig& config, int width, int
         // Small enough for any screen, large enough that the game stays usable.
         SDL_SetWindowMinimumSize(window.get(), std::min(width, 240), std::min(height, 320));
     }
-    if (!config.iconPath.empty()) {
-        if (SdlSurfacePtr icon{IMG_Load(config.iconPath.c_str())}) {
-            SDL_SetWindowIcon(window.get(), icon.get());
-        } else {
-            engine::logf("cannot load the window icon %s: %s", config.iconPath.c_str(), IMG_GetError());
-        }
-    }
+    // The icon is decoded after the first frame: it is the panel's, not the player's.
+    mIconPending = !config.iconPath.empty();
     return window;
+}
+
+void SdlPlatform::setWindowIcon() {
+    mIconPending = false;
+    if (mWindow == nullptr) {
+        return;
+    }
+    if (SdlSurfacePtr icon{IMG_Load(mConfig.iconPath.c_str())}) {
+        SDL_SetWindowIcon(mWindow.get(), icon.get());
+    } else {
+        engine::logf("cannot load the window icon %s: %s", mConfig.iconPath.c_str(), IMG_GetError());
+    }
 }
 
 bool SdlPlatform::displaySize(int& width, int& height) {
@@ -813,6 +858,9 @@ void SdlPlatform::drawLines(const Vertex* points, int count, bool closed, float 
 void SdlPlatform::endFrame() {
     presentFrame();
     reportFrame();
+    if (mIconPending) {
+        setWindowIcon();
+    }
     mAudio.frameShown();
 }
 

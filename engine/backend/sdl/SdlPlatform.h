@@ -96,6 +96,7 @@ private:
                         BlendMode blend);
     void setupRenderTarget();
     SdlWindowPtr openWindow(const SurfaceConfig& config, int width, int height);
+    void setWindowIcon();
     // Shows the finished frame fitted into the window (or the offscreen picture).
     void presentFrame();
     // Log lines for measuring start-up and idle frames, when the environment asks for them.
@@ -150,6 +151,7 @@ private:
     bool mFirstFrameReported = false;
     bool mRedrawPending = false;          // a Redraw event is owed to the engine
     std::uint32_t mAudioOpenedEvent = 0;  // pushed when the audio device has opened
+    bool mIconPending = false;            // the window's icon waits for the first frame
     // Pictures being decoded on other threads; textures still to be decoded hold it weakly.
     struct PictureFetches {
         std::mutex mutex;

@@ -130,26 +130,34 @@ TEST_F(WindowRenderer, WithARenderNodeOpenGLIsAskedWhatItRunsOn) {
     platform->endFrame();
 }
 
-// Opening the window points X at an empty compose table for a moment; whatever the player had
-// set must be there again afterwards, since a browser opened for a link inherits it.
-TEST_F(WindowRenderer, OpeningTheWindowLeavesTheComposeSettingAsItWas) {
-    for (const char* setting : {static_cast<const char*>(nullptr), "/player/own/Compose"}) {
-        if (setting != nullptr) {
-            setenv("XCOMPOSEFILE", setting, 1);
-        } else {
-            unsetenv("XCOMPOSEFILE");
+// Opening the window points X at an empty compose table for a moment and, when no session bus
+// is named, libdbus at an address that names none; whatever the player had set must be there
+// again afterwards, since a browser opened for a link inherits it.
+TEST_F(WindowRenderer, OpeningTheWindowLeavesTheComposeAndBusSettingsAsTheyWere) {
+    struct Setting {
+        const char* name;
+        const char* players;
+    };
+    for (const Setting& variable : {Setting{"XCOMPOSEFILE", "/player/own/Compose"},
+                                    Setting{"DBUS_SESSION_BUS_ADDRESS", "unix:path=/player/own/bus"}}) {
+        for (const char* setting : {static_cast<const char*>(nullptr), variable.players}) {
+            if (setting != nullptr) {
+                setenv(variable.name, setting, 1);
+            } else {
+                unsetenv(variable.name);
+            }
+            auto platform = engine::backend::createSdlPlatform();
+            ASSERT_TRUE(openWindow(*platform));
+            const char* after = std::getenv(variable.name);
+            if (setting == nullptr) {
+                EXPECT_EQ(after, nullptr) << variable.name << " left set to " << after;
+            } else {
+                ASSERT_NE(after, nullptr) << variable.name;
+                EXPECT_STREQ(after, setting);
+            }
         }
-        auto platform = engine::backend::createSdlPlatform();
-        ASSERT_TRUE(openWindow(*platform));
-        const char* after = std::getenv("XCOMPOSEFILE");
-        if (setting == nullptr) {
-            EXPECT_EQ(after, nullptr) << "left set to " << after;
-        } else {
-            ASSERT_NE(after, nullptr);
-            EXPECT_STREQ(after, setting);
-        }
+        unsetenv(variable.name);
     }
-    unsetenv("XCOMPOSEFILE");
 }
 
 // SDL's software renderer draws a window of the surface's own size straight into the window,
