@@ -1,7 +1,6 @@
 #include "engine/graphics/SpriteFrameCache.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
+#include "engine/services/LibXml.h"
 
 #include <array>
 #include <charconv>
@@ -28,7 +27,7 @@ namespace {
 constexpr std::size_t kMaxSheetBytes = 4u << 20;
 
 struct XmlDocFree {
-    void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
+    void operator()(xmlDoc* doc) const { libXml()->freeDoc(doc); }  // made only once the library is there
 };
 
 struct PixelFrame {
@@ -202,14 +201,18 @@ void SpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
     if (!data || data->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return;
     }
+    const LibXml* xml = libXml();
+    if (xml == nullptr) {
+        return;
+    }
     // No network, no entity substitution, no DTD loading: a sheet can reach nothing else.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
     std::unique_ptr<xmlDoc, XmlDocFree> doc(
-        xmlReadMemory(data->data(), static_cast<int>(data->size()), "sheet.plist", "UTF-8", options));
+        xml->readMemory(data->data(), static_cast<int>(data->size()), "sheet.plist", "UTF-8", options));
     if (doc == nullptr) {
         return;
     }
-    const xmlNode* plistNode = xmlDocGetRootElement(doc.get());
+    const xmlNode* plistNode = xml->docGetRootElement(doc.get());
     const xmlNode* root = isElement(plistNode, "plist") ? nextElement(plistNode->children) : nullptr;
     if (!isElement(root, "dict")) {
         return;

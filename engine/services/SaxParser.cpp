@@ -1,12 +1,7 @@
 #include "engine/services/SaxParser.h"
 
 #include "engine/services/FileUtils.h"
-
-#include <libxml/SAX2.h>
-#include <libxml/encoding.h>
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
-#include <libxml/xmlerror.h>
+#include "engine/services/LibXml.h"
 
 #include <climits>
 #include <cstring>
@@ -27,15 +22,21 @@ xmlParserInputPtr denyExternalEntity(const char* /*url*/, const char* /*id*/, xm
 void ignoreMessage(void* /*ctx*/, const char* /*message*/, ...) {}
 void ignoreStructuredError(void* /*ctx*/, xmlErrorPtr /*error*/) {}
 
-void setUpLibxml() {
+// The library, set up for this parser; null when it cannot be had.
+const LibXml* setUpLibxml() {
+    const LibXml* xml = libXml();
+    if (xml == nullptr) {
+        return nullptr;
+    }
     static std::once_flag once;
-    std::call_once(once, [] {
-        xmlInitParser();
-        xmlSetExternalEntityLoader(denyExternalEntity);
+    std::call_once(once, [xml] {
+        xml->initParser();
+        xml->setExternalEntityLoader(denyExternalEntity);
     });
     // libxml2 keeps these per thread, so they are set on every parse.
-    xmlSetGenericErrorFunc(nullptr, ignoreMessage);
-    xmlSetStructuredErrorFunc(nullptr, ignoreStructuredError);
+    xml->setGenericErrorFunc(nullptr, ignoreMessage);
+    xml->setStructuredErrorFunc(nullptr, ignoreStructuredError);
+    return xml;
 }
 
 // Events reach the parser through the libxml2 context's _private field; userData stays the
@@ -70,24 +71,24 @@ void onDocumentType(void* ctx, const xmlChar* /*name*/, const xmlChar* /*externa
     if (SaxParser* parser = parserOf(ctx)) {
         parser->refuseDocument();
     }
-    xmlStopParser(static_cast<xmlParserCtxtPtr>(ctx));
+    libXml()->stopParser(static_cast<xmlParserCtxtPtr>(ctx));
 }
 
 // A SAX1 handler (initialized is not XML_SAX2_MAGIC), which gives attributes as NUL-terminated
 // name / value pairs. The document callbacks are libxml2's own; a document type declaration
 // ends the parse, and no external subset is ever loaded.
-xmlSAXHandler makeHandler() {
+xmlSAXHandler makeHandler(const LibXml& xml) {
     xmlSAXHandler handler;
     std::memset(&handler, 0, sizeof handler);
     handler.internalSubset = onDocumentType;
-    handler.isStandalone = xmlSAX2IsStandalone;
-    handler.hasInternalSubset = xmlSAX2HasInternalSubset;
-    handler.hasExternalSubset = xmlSAX2HasExternalSubset;
-    handler.getEntity = xmlSAX2GetEntity;
-    handler.entityDecl = xmlSAX2EntityDecl;
-    handler.getParameterEntity = xmlSAX2GetParameterEntity;
-    handler.startDocument = xmlSAX2StartDocument;
-    handler.endDocument = xmlSAX2EndDocument;
+    handler.isStandalone = xml.isStandalone;
+    handler.hasInternalSubset = xml.hasInternalSubset;
+    handler.hasExternalSubset = xml.hasExternalSubset;
+    handler.getEntity = xml.getEntity;
+    handler.entityDecl = xml.entityDecl;
+    handler.getParameterEntity = xml.getParameterEntity;
+    handler.startDocument = xml.startDocument;
+    handler.endDocument = xml.endDocument;
     handler.startElement = onStartElement;
     handler.endElement = onEndElement;
     handler.characters = onCharacters;
@@ -99,13 +100,15 @@ xmlSAXHandler makeHandler() {
     return handler;
 }
 
+// Contexts are only ever made once the library is there.
 struct ContextDeleter {
     void operator()(xmlParserCtxtPtr context) const {
+        const LibXml* xml = libXml();
         if (context->myDoc != nullptr) {
-            xmlFreeDoc(context->myDoc);
+            xml->freeDoc(context->myDoc);
             context->myDoc = nullptr;
         }
-        xmlFreeParserCtxt(context);
+        xml->freeParserCtxt(context);
     }
 };
 
@@ -135,12 +138,15 @@ bool SaxParser::init(const char* encoding) {
     if (encoding == nullptr || *encoding == '\0') {
         return false;
     }
-    setUpLibxml();
-    xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding);
+    const LibXml* xml = setUpLibxml();
+    if (xml == nullptr) {
+        return false;
+    }
+    xmlCharEncodingHandlerPtr handler = xml->findCharEncodingHandler(encoding);
     if (handler == nullptr) {
         return false;
     }
-    xmlCharEncCloseFunc(handler);  // iconv-backed handlers are allocated for each lookup
+    xml->charEncCloseFunc(handler);  // iconv-backed handlers are allocated for each lookup
     mEncoding = encoding;
     return true;
 }
@@ -156,13 +162,16 @@ bool SaxParser::parse(const char* data, std::size_t size) {
     if (mEncoding.empty() || size > static_cast<std::size_t>(INT_MAX) || (data == nullptr && size != 0)) {
         return false;
     }
-    setUpLibxml();
-    std::unique_ptr<xmlParserCtxt, ContextDeleter> context(xmlNewParserCtxt());
+    const LibXml* xml = setUpLibxml();
+    if (xml == nullptr) {
+        return false;
+    }
+    std::unique_ptr<xmlParserCtxt, ContextDeleter> context(xml->newParserCtxt());
     if (!context) {
         return false;
     }
     // The context owns a handler block of exactly this size; it is overwritten, not replaced.
-    const xmlSAXHandler handler = makeHandler();
+    const xmlSAXHandler handler = makeHandler(*xml);
     std::memcpy(context->sax, &handler, sizeof handler);
     context->_private = this;
     mRefused = false;
@@ -171,10 +180,10 @@ bool SaxParser::parse(const char* data, std::size_t size) {
     // XML_PARSE_HUGE (it lifts the limits that stop entity bombs), no DTD loading.
     const int options = XML_PARSE_NONET | XML_PARSE_NOCDATA;
     static const char kEmpty[] = "";
-    xmlDocPtr document = xmlCtxtReadMemory(context.get(), size == 0 ? kEmpty : data, static_cast<int>(size),
-                                           "memory.xml", mEncoding.c_str(), options);
+    xmlDocPtr document = xml->ctxtReadMemory(context.get(), size == 0 ? kEmpty : data, static_cast<int>(size),
+                                             "memory.xml", mEncoding.c_str(), options);
     if (document != nullptr && document != context->myDoc) {
-        xmlFreeDoc(document);
+        xml->freeDoc(document);
     }
     const bool wellFormed = context->wellFormed != 0 && context->errNo == XML_ERR_OK;
     return wellFormed && !mRefused;
