@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 
 #if !defined(__EMSCRIPTEN__)
-#include <dlfcn.h>
+#include "engine/core/LoadedLibrary.h"
 #endif
 
 namespace engine {
@@ -38,42 +38,34 @@ const LibXml* openLibXml() {
 // The library's name as the dynamic linker knows it: the one major version libxml2 has had.
 constexpr const char* kLibrary = "libxml2.so.2";
 
-template <class Function>
-bool find(void* library, const char* name, Function& into) {
-    into = reinterpret_cast<Function>(dlsym(library, name));
-    return into != nullptr;
-}
-
 const LibXml* openLibXml() {
-    // Never closed: libxml2 keeps its global state for the life of the process.
-    void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    // libxml2 keeps its global state for the life of the process.
+    void* library = openLibraryForGood(kLibrary, "the level files cannot be read");
     if (library == nullptr) {
-        const char* why = dlerror();
-        engine::logf("no %s, the level files cannot be read: %s", kLibrary, why != nullptr ? why : "not found");
         return nullptr;
     }
     static LibXml table{};
-    const bool all = find(library, "xmlInitParser", table.initParser) &&
-                     find(library, "xmlSetExternalEntityLoader", table.setExternalEntityLoader) &&
-                     find(library, "xmlSetGenericErrorFunc", table.setGenericErrorFunc) &&
-                     find(library, "xmlSetStructuredErrorFunc", table.setStructuredErrorFunc) &&
-                     find(library, "xmlStopParser", table.stopParser) &&
-                     find(library, "xmlSAX2IsStandalone", table.isStandalone) &&
-                     find(library, "xmlSAX2HasInternalSubset", table.hasInternalSubset) &&
-                     find(library, "xmlSAX2HasExternalSubset", table.hasExternalSubset) &&
-                     find(library, "xmlSAX2GetEntity", table.getEntity) &&
-                     find(library, "xmlSAX2EntityDecl", table.entityDecl) &&
-                     find(library, "xmlSAX2GetParameterEntity", table.getParameterEntity) &&
-                     find(library, "xmlSAX2StartDocument", table.startDocument) &&
-                     find(library, "xmlSAX2EndDocument", table.endDocument) &&
-                     find(library, "xmlFindCharEncodingHandler", table.findCharEncodingHandler) &&
-                     find(library, "xmlCharEncCloseFunc", table.charEncCloseFunc) &&
-                     find(library, "xmlNewParserCtxt", table.newParserCtxt) &&
-                     find(library, "xmlFreeParserCtxt", table.freeParserCtxt) &&
-                     find(library, "xmlCtxtReadMemory", table.ctxtReadMemory) &&
-                     find(library, "xmlFreeDoc", table.freeDoc) &&
-                     find(library, "xmlReadMemory", table.readMemory) &&
-                     find(library, "xmlDocGetRootElement", table.docGetRootElement);
+    const bool all = findFunction(library, "xmlInitParser", table.initParser) &&
+                     findFunction(library, "xmlSetExternalEntityLoader", table.setExternalEntityLoader) &&
+                     findFunction(library, "xmlSetGenericErrorFunc", table.setGenericErrorFunc) &&
+                     findFunction(library, "xmlSetStructuredErrorFunc", table.setStructuredErrorFunc) &&
+                     findFunction(library, "xmlStopParser", table.stopParser) &&
+                     findFunction(library, "xmlSAX2IsStandalone", table.isStandalone) &&
+                     findFunction(library, "xmlSAX2HasInternalSubset", table.hasInternalSubset) &&
+                     findFunction(library, "xmlSAX2HasExternalSubset", table.hasExternalSubset) &&
+                     findFunction(library, "xmlSAX2GetEntity", table.getEntity) &&
+                     findFunction(library, "xmlSAX2EntityDecl", table.entityDecl) &&
+                     findFunction(library, "xmlSAX2GetParameterEntity", table.getParameterEntity) &&
+                     findFunction(library, "xmlSAX2StartDocument", table.startDocument) &&
+                     findFunction(library, "xmlSAX2EndDocument", table.endDocument) &&
+                     findFunction(library, "xmlFindCharEncodingHandler", table.findCharEncodingHandler) &&
+                     findFunction(library, "xmlCharEncCloseFunc", table.charEncCloseFunc) &&
+                     findFunction(library, "xmlNewParserCtxt", table.newParserCtxt) &&
+                     findFunction(library, "xmlFreeParserCtxt", table.freeParserCtxt) &&
+                     findFunction(library, "xmlCtxtReadMemory", table.ctxtReadMemory) &&
+                     findFunction(library, "xmlFreeDoc", table.freeDoc) &&
+                     findFunction(library, "xmlReadMemory", table.readMemory) &&
+                     findFunction(library, "xmlDocGetRootElement", table.docGetRootElement);
     if (!all) {
         engine::logf("%s lacks a function the game uses, the level files cannot be read", kLibrary);
         return nullptr;

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #if !defined(__EMSCRIPTEN__)
-#include <dlfcn.h>
+#include "engine/core/LoadedLibrary.h"
 #endif
 
 namespace engine::backend {
@@ -25,31 +25,29 @@ const SdlMixer* openMixer() {
 // The library's name as the dynamic linker knows it: the one major version SDL_mixer 2 has.
 constexpr const char* kLibrary = "libSDL2_mixer-2.0.so.0";
 
-template <class Function>
-bool find(void* library, const char* name, Function& into) {
-    into = reinterpret_cast<Function>(dlsym(library, name));
-    return into != nullptr;
-}
-
 const SdlMixer* openMixer() {
-    // Never closed: its threads and its decoders' state live as long as the process.
-    void* library = dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    // Its threads and its decoders' state live as long as the process.
+    void* library = openLibraryForGood(kLibrary, "playing without sound");
     if (library == nullptr) {
-        const char* why = dlerror();
-        engine::logf("no %s, playing without sound: %s", kLibrary, why != nullptr ? why : "not found");
         return nullptr;
     }
     static SdlMixer table{};
-    const bool all =
-        find(library, "Mix_Init", table.init) && find(library, "Mix_Quit", table.quit) &&
-        find(library, "Mix_OpenAudio", table.openAudio) && find(library, "Mix_CloseAudio", table.closeAudio) &&
-        find(library, "Mix_QuerySpec", table.querySpec) && find(library, "Mix_LoadWAV_RW", table.loadWavRw) &&
-        find(library, "Mix_FreeChunk", table.freeChunk) && find(library, "Mix_LoadMUS", table.loadMusic) &&
-        find(library, "Mix_FreeMusic", table.freeMusic) &&
-        find(library, "Mix_PlayChannelTimed", table.playChannelTimed) && find(library, "Mix_Playing", table.playing) &&
-        find(library, "Mix_PlayMusic", table.playMusic) && find(library, "Mix_HaltMusic", table.haltMusic) &&
-        find(library, "Mix_PauseMusic", table.pauseMusic) && find(library, "Mix_ResumeMusic", table.resumeMusic) &&
-        find(library, "Mix_PlayingMusic", table.playingMusic) && find(library, "Mix_PausedMusic", table.pausedMusic);
+    const bool all = findFunction(library, "Mix_Init", table.init) && findFunction(library, "Mix_Quit", table.quit) &&
+                     findFunction(library, "Mix_OpenAudio", table.openAudio) &&
+                     findFunction(library, "Mix_CloseAudio", table.closeAudio) &&
+                     findFunction(library, "Mix_QuerySpec", table.querySpec) &&
+                     findFunction(library, "Mix_LoadWAV_RW", table.loadWavRw) &&
+                     findFunction(library, "Mix_FreeChunk", table.freeChunk) &&
+                     findFunction(library, "Mix_LoadMUS", table.loadMusic) &&
+                     findFunction(library, "Mix_FreeMusic", table.freeMusic) &&
+                     findFunction(library, "Mix_PlayChannelTimed", table.playChannelTimed) &&
+                     findFunction(library, "Mix_Playing", table.playing) &&
+                     findFunction(library, "Mix_PlayMusic", table.playMusic) &&
+                     findFunction(library, "Mix_HaltMusic", table.haltMusic) &&
+                     findFunction(library, "Mix_PauseMusic", table.pauseMusic) &&
+                     findFunction(library, "Mix_ResumeMusic", table.resumeMusic) &&
+                     findFunction(library, "Mix_PlayingMusic", table.playingMusic) &&
+                     findFunction(library, "Mix_PausedMusic", table.pausedMusic);
     if (!all) {
         engine::logf("%s lacks a function the game uses, playing without sound", kLibrary);
         return nullptr;
