@@ -206,6 +206,32 @@ Rgba readShownPixel(Platform& platform, int x, int y) {
     return result;
 }
 
+bool resizeWindow(Platform& platform, int width, int height) {
+    auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
+    SDL_Window* window = sdl != nullptr ? sdl->window() : nullptr;
+    if (window == nullptr) {
+        return false;
+    }
+    SDL_SetWindowSize(window, width, height);
+    Event ignored;
+    while (platform.pollEvent(ignored)) {
+    }
+    return true;
+}
+
+Rgba readWindowPixel(Platform& platform, int x, int y) {
+    auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
+    SDL_Window* window = sdl != nullptr ? sdl->window() : nullptr;
+    SDL_Surface* shown = window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+    if (shown == nullptr || x < 0 || y < 0 || x >= shown->w || y >= shown->h) {
+        return {};
+    }
+    const auto* row = static_cast<const std::uint8_t*>(shown->pixels) + static_cast<std::ptrdiff_t>(y) * shown->pitch;
+    Rgba result;
+    SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], shown->format, &result.r, &result.g, &result.b, &result.a);
+    return result;
+}
+
 bool soundDecodes(const std::string& path) {
     SdlAudio audio;
     if (!audio.ensureDevice()) {
