@@ -304,6 +304,16 @@ bool SdlPlatform::startVideo() {
         return false;
     }
     mVideoRefused = true;  // said once, whoever asks
+    // Nothing names a display (a console, ssh, cron): there is none to try. A console's own
+    // driver serves whoever names it in SDL_VIDEODRIVER.
+    const auto named = [](const char* variable) {
+        const char* const value = std::getenv(variable);
+        return value != nullptr && *value != '\0';
+    };
+    if (!named("SDL_VIDEODRIVER") && !named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+        engine::logf("no display: set DISPLAY or use --screenshot");
+        return false;
+    }
     if (initSubsystems(SDL_INIT_VIDEO) != 0) {
         engine::logf("no display: set DISPLAY or use --screenshot (%s)", SDL_GetError());
         return false;
