@@ -276,8 +276,17 @@ SdlWindowPtr SdlPlatform::openWindow(const SurfaceConfig& config, int width, int
     if (config.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    SdlWindowPtr window(
-        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+#if !defined(__EMSCRIPTEN__)
+    // Centred in what the desktop's panels leave free, where it fits there.
+    SDL_Rect usable{};
+    if (!config.fullscreen && displayBounds(usable, true) && width <= usable.w && height <= usable.h) {
+        x = usable.x + (usable.w - width) / 2;
+        y = usable.y + (usable.h - height) / 2;
+    }
+#endif
+    SdlWindowPtr window(SDL_CreateWindow(config.title.c_str(), x, y, width, height, flags));
     if (window == nullptr) {
         engine::logf("cannot open the window: %s", SDL_GetError());
         return nullptr;
