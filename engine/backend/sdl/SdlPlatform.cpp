@@ -5,6 +5,7 @@
 #include "engine/backend/sdl/SdlRendererChoice.h"
 #include "engine/backend/sdl/SdlTexture.h"
 #include "engine/backend/sdl/SdlTriangles.h"
+#include "engine/backend/sdl/SdlX11.h"
 
 #include <SDL_image.h>
 
@@ -252,6 +253,14 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
         }
     } else {
         followWindow();
+        if (config.fullscreen && lacksWindowManager(mWindow.get())) {
+            // Nobody grants SDL's full screen: back to the window's own size, then cover the
+            // screen by hand.
+            SDL_SetWindowFullscreen(mWindow.get(), 0);
+            SDL_SetWindowSize(mWindow.get(), windowWidth, windowHeight);
+            mWindowed.fullscreen = false;
+            setFullscreen(true);
+        }
     }
     // A page draws straight to its canvas: the browser shows the canvas itself and takes its
     // screenshots, so a frame-sized copy on every frame would buy nothing.
@@ -379,17 +388,11 @@ void SdlPlatform::setFullscreen(bool fullscreen) {
     if (fullscreen) {
         mMaximizedBeforeFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
         SDL_GetWindowPosition(window, &mWindowedX, &mWindowedY);
-        // Full screen is the window manager's to grant. With none (nothing has framed the
-        // window), SDL would take the screen's size for granted while the window keeps its own:
-        // the window is made to cover the screen instead, without its frame.
-        int top = 0;
-        int left = 0;
-        int bottom = 0;
-        int right = 0;
+        // Full screen is the window manager's to grant. With none, SDL would take the screen's
+        // size for granted while the window keeps its own: the window is made to cover the
+        // screen instead, without its frame.
         SDL_Rect screen{};
-        const bool framed =
-            SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right) == 0 && top + left + bottom + right > 0;
-        if (!framed && (SDL_GetWindowFlags(window) & SDL_WINDOW_BORDERLESS) == 0 && displayBounds(screen, false)) {
+        if (lacksWindowManager(window) && displayBounds(screen, false)) {
             SDL_SetWindowBordered(window, SDL_FALSE);
             SDL_SetWindowPosition(window, screen.x, screen.y);
             SDL_SetWindowSize(window, screen.w, screen.h);
