@@ -1,39 +1,43 @@
 #include "WindowSize.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "HostOptions.h"
 
 namespace {
 
-// size scaled down by the one factor that makes it fit within (width, height) of the room; a
-// side of 0 in the room does not limit.
-WindowSize shrunk(WindowSize size, double width, double height) {
-    double scale = 1.0;
-    if (width > 0.0) {
-        scale = std::min(scale, width / size.width);
-    }
-    if (height > 0.0) {
-        scale = std::min(scale, height / size.height);
-    }
-    if (scale >= 1.0) {
+// size scaled down, its shape kept, until it fits within (width, height); a limit of 0 does not
+// limit. Whole pixels, rounded down.
+WindowSize shrunk(WindowSize size, int width, int height) {
+    const std::int64_t w = width > 0 ? width : std::numeric_limits<int>::max();
+    const std::int64_t h = height > 0 ? height : std::numeric_limits<int>::max();
+    if (size.width <= w && size.height <= h) {
         return size;
     }
-    return {std::max(static_cast<int>(std::floor(size.width * scale)), 1),
-            std::max(static_cast<int>(std::floor(size.height * scale)), 1)};
+    if (size.width * h > size.height * w) {
+        return {static_cast<int>(w), static_cast<int>(std::max<std::int64_t>(size.height * w / size.width, 1))};
+    }
+    return {static_cast<int>(std::max<std::int64_t>(size.width * h / size.height, 1)), static_cast<int>(h)};
 }
 
 }  // namespace
 
 WindowSize firstWindowSize(const ScreenRoom& room) {
     return shrunk({kDefaultWindowWidth, kDefaultWindowHeight}, room.usable.width,
-                  room.usable.height * kFirstWindowShare);
+                  static_cast<int>(room.usable.height * kFirstWindowShare));
 }
 
 WindowSize shrinkToScreen(WindowSize remembered, const ScreenRoom& room) {
     if (remembered.width < 1 || remembered.height < 1) {
         return remembered;
+    }
+    // As large as the whole screen or larger: a full-screen size kept by mistake (earlier
+    // versions did), or a hand-edited store. No window the player gave: the first one instead.
+    if (room.whole.width > 0 && room.whole.height > 0 && remembered.width >= room.whole.width &&
+        remembered.height >= room.whole.height) {
+        return firstWindowSize(room);
     }
     return shrunk(remembered, room.usable.width, room.usable.height);
 }

@@ -26,7 +26,8 @@ constexpr double kFirstWindowShare = 0.9;
 // With nothing asked and nothing remembered: 480 x 800, or smaller with the same portrait shape
 // when that is taller than 90 % of the usable height or wider than the usable width.
 WindowSize firstWindowSize(const ScreenRoom& room);
-// A remembered size, shrunk with its shape kept until it fits the usable screen.
+// A remembered size, shrunk with its shape kept until it fits the usable screen; one that covers
+// the whole screen is no window the player gave, and the first window's size is taken instead.
 WindowSize shrinkToScreen(WindowSize remembered, const ScreenRoom& room);
 // False with a message when --size asks for a window larger than the whole screen: no window
 // manager shows more, and the game would draw (and hold) every pixel of it.

@@ -38,16 +38,18 @@ TEST(WindowSizeTest, TheFirstWindowIsPortraitAndAtMostNineTenthsOfTheUsableHeigh
     }
 }
 
-TEST(WindowSizeTest, ARememberedWindowLargerThanTheScreenIsShrunkWithItsShape) {
+TEST(WindowSizeTest, ARememberedWindowLargerThanTheScreenIsShrunkWithItsShapeOrForgotten) {
     struct Case {
         WindowSize remembered;
         ScreenRoom room;
         WindowSize expected;
     };
     const Case cases[] = {
-        {{8192, 8192}, kDesktop, {1024, 1024}},  // hundreds of megabytes of window, before
-        {{1280, 1024}, kLaptop, {925, 740}},     // left full-size on a larger screen
-        {{720, 500}, kLaptop, {720, 500}},       // fits: as it was left
+        {{8192, 8192}, kDesktop, {480, 800}},  // hundreds of megabytes of window, before
+        {{1280, 1024}, kDesktop, {480, 800}},  // the full-screen size earlier versions kept
+        {{1280, 1024}, kLaptop, {925, 740}},   // left large on a larger screen
+        {{1400, 700}, kLaptop, {1366, 683}},   // wider than the screen only
+        {{720, 500}, kLaptop, {720, 500}},     // fits: as it was left
         {{480, 800}, kUnknown, {480, 800}},
     };
     for (const Case& c : cases) {

@@ -458,9 +458,10 @@ void SdlPlatform::rememberWindowedSize(int width, int height) {
     SDL_Rect screen{};
     const bool coversScreen = displayBounds(screen, false) && width >= screen.w && height >= screen.h;
     if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0 || mFullscreenByHand || mWindowed.fullscreen ||
-        coversScreen || width < 1 || height < 1) {
+        coversScreen || width < 1 || height < 1 || (width == mWindowed.width && height == mWindowed.height)) {
         return;
     }
+    mWindowedBefore = {mWindowed.width, mWindowed.height};
     mWindowed.width = width;
     mWindowed.height = height;
 }
@@ -1071,6 +1072,17 @@ bool SdlPlatform::handleWindowEvent(const SDL_Event& in) {
         }
         mRedrawPending = true;
         return true;
+    }
+    if (in.type == SDL_WINDOWEVENT && in.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+        // A window manager may resize the window before it says the window is maximised: the
+        // size kept just then was the maximised one.
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(mWindow.get(), &width, &height);
+        if (mWindowed.width == width && mWindowed.height == height && mWindowedBefore.first > 0) {
+            mWindowed.width = mWindowedBefore.first;
+            mWindowed.height = mWindowedBefore.second;
+        }
     }
     if (in.type == SDL_WINDOWEVENT && in.window.event == SDL_WINDOWEVENT_EXPOSED) {
         presentFrame();

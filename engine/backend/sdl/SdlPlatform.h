@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine::backend {
@@ -163,7 +164,8 @@ private:
     // Full screen without a window manager: the window itself covers the screen, unframed.
     bool mFullscreenByHand = false;
     bool mMaximizedBeforeFullscreen = false;
-    int mWindowedX = 0;  // where the window was before full screen
+    std::pair<int, int> mWindowedBefore{0, 0};  // the windowed size kept before the last one
+    int mWindowedX = 0;                         // where the window was before full screen
     int mWindowedY = 0;
     // Pictures being decoded on other threads; textures still to be decoded hold it weakly.
     struct PictureFetches {
