@@ -322,6 +322,7 @@ bool SdlPlatform::startVideo() {
         return false;
     }
     mVideoRefused = true;  // said once, whoever asks
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
     // Nothing names a display (a console, ssh, cron): there is none to try. A console's own
     // driver serves whoever names it in SDL_VIDEODRIVER.
     const auto named = [](const char* variable) {
@@ -332,6 +333,7 @@ bool SdlPlatform::startVideo() {
         engine::logf("no display: set DISPLAY or use --screenshot");
         return false;
     }
+#endif
     if (initSubsystems(SDL_INIT_VIDEO) != 0) {
         engine::logf("no display: set DISPLAY or use --screenshot (%s)", SDL_GetError());
         return false;
