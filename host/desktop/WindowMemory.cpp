@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <string_view>
 
-#include "HostOptions.h"
-
 #include "engine/services/UserDefault.h"
 
 namespace {
@@ -39,15 +37,16 @@ std::optional<engine::backend::WindowState> WindowMemory::recall() const {
     return engine::backend::WindowState{*width, *height, store.getBoolForKey("fullscreen", false)};
 }
 
-bool WindowMemory::keep(const engine::backend::WindowState& state) const {
+bool WindowMemory::keep(const engine::backend::WindowState& state,
+                        const std::optional<engine::backend::WindowState>& firstWindow) const {
     if (mFilePath.empty() || !side(std::to_string(state.width)) || !side(std::to_string(state.height))) {
         return false;
     }
-    // Nothing kept yet and the window as every start opens it: writing that down would say
+    // Nothing kept yet and the window as a start opens it anyway: writing that down would say
     // nothing new, and a synced write is most of what an exit costs.
     std::error_code ignored;
-    if (state.width == kDefaultWindowWidth && state.height == kDefaultWindowHeight && !state.fullscreen &&
-        !std::filesystem::exists(mFilePath, ignored)) {
+    if (firstWindow && state.width == firstWindow->width && state.height == firstWindow->height &&
+        state.fullscreen == firstWindow->fullscreen && !std::filesystem::exists(mFilePath, ignored)) {
         return true;
     }
     engine::UserDefault store(mFilePath);

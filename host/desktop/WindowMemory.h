@@ -17,9 +17,10 @@ public:
 
     // Nothing when no window was kept, or when what was kept is not a usable window.
     std::optional<engine::backend::WindowState> recall() const;
-    // True when kept, or when nothing was kept yet and state is the default window, which the
-    // next start opens anyway (no file is written then).
-    bool keep(const engine::backend::WindowState& state) const;
+    // True when kept. firstWindow is the window a start opens when nothing is kept: while
+    // nothing is, a state that is that window is not written down (and keep is true).
+    bool keep(const engine::backend::WindowState& state,
+              const std::optional<engine::backend::WindowState>& firstWindow = std::nullopt) const;
 
     const std::string& filePath() const { return mFilePath; }
 

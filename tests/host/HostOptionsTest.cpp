@@ -114,13 +114,13 @@ TEST_F(WindowMemoryTest, WindowIsRecalledAsItWasKept) {
     EXPECT_FALSE(WindowMemory("").keep({1000, 700, false})) << "no folder, nothing kept";
 }
 
-TEST_F(WindowMemoryTest, TheDefaultWindowIsWrittenDownOnlyOverAnotherKeptOne) {
+TEST_F(WindowMemoryTest, TheFirstWindowIsWrittenDownOnlyOverAnotherKeptOne) {
     const WindowMemory memory(folder.string());
-    const engine::backend::WindowState standard{kDefaultWindowWidth, kDefaultWindowHeight, false};
-    ASSERT_TRUE(memory.keep(standard));
+    const engine::backend::WindowState first{432, 720, false};
+    ASSERT_TRUE(memory.keep(first, first));
     EXPECT_FALSE(fs::exists(memory.filePath())) << "a first run left as it opened writes nothing";
-    ASSERT_TRUE(memory.keep({kDefaultWindowWidth, kDefaultWindowHeight, true}));
-    ASSERT_TRUE(memory.keep(standard));
+    ASSERT_TRUE(memory.keep({432, 720, true}, first));
+    ASSERT_TRUE(memory.keep(first, first));
     ASSERT_TRUE(memory.recall());
     EXPECT_FALSE(memory.recall()->fullscreen) << "full screen left again must be written down";
 }

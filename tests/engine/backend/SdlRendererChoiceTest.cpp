@@ -147,7 +147,7 @@ TEST_F(WindowRenderer, OpeningTheWindowLeavesTheComposeAndBusSettingsAsTheyWere)
                 unsetenv(variable.name);
             }
             auto platform = engine::backend::createSdlPlatform();
-            ASSERT_TRUE(openWindow(*platform));
+            ASSERT_TRUE(openWindow(*platform)) << testing::PrintToString(lines);
             const char* after = std::getenv(variable.name);
             if (setting == nullptr) {
                 EXPECT_EQ(after, nullptr) << variable.name << " left set to " << after;
