@@ -5,10 +5,10 @@
 // so that a script can measure the program meanwhile, and times how long the program takes to
 // exit after a SIGTERM.
 //
-//     card-recall-first-content [--colours N] [--timeout SECONDS] [--cpu N] -- PROGRAM [ARGUMENTS...]
+//     card-recall-first-content [--colours N] [--timeout SECONDS] [--cpu N[,M...]] -- PROGRAM [ARGUMENTS...]
 //
-// --cpu runs the program on that core alone, so that this watcher, busy reading the window's
-// pixels, never takes the program's core.
+// --cpu runs the program on that core alone (or on those, given as N,M), so that this watcher,
+// busy reading the window's pixels, never takes the program's cores.
 //
 // Prints, one line each: "pid N", "shown MS", "window ID", "content MS" (milliseconds after the
 // exec; "content none" when it never came within the time-out), or "died STATUS" when the
@@ -82,7 +82,8 @@ void say(const char* word, double milliseconds) {
 
 int usage() {
     std::fputs(
-        "usage: card-recall-first-content [--colours N] [--timeout SECONDS] [--cpu N] -- PROGRAM [ARGUMENTS...]\n",
+        "usage: card-recall-first-content [--colours N] [--timeout SECONDS] [--cpu N[,M...]] -- PROGRAM "
+        "[ARGUMENTS...]\n",
         stderr);
     return 2;
 }
@@ -92,7 +93,7 @@ int usage() {
 int main(int argc, char** argv) {
     int enough = 16;
     double timeoutMs = 10000.0;
-    int cpu = -1;
+    std::vector<int> cpus;
     int first = 1;
     for (; first < argc; ++first) {
         const std::string option = argv[first];
@@ -106,7 +107,12 @@ int main(int argc, char** argv) {
         if (option == "--colours") {
             enough = std::atoi(argv[++first]);
         } else if (option == "--cpu") {
-            cpu = std::atoi(argv[++first]);
+            // One core, or several separated by commas.
+            for (const char* at = argv[++first]; *at != '\0';) {
+                char* end = nullptr;
+                cpus.push_back(static_cast<int>(std::strtol(at, &end, 10)));
+                at = *end == ',' ? end + 1 : end + std::strlen(end);
+            }
         } else if (option == "--timeout") {
             timeoutMs = std::atof(argv[++first]) * 1e3;
         } else {
@@ -142,11 +148,13 @@ int main(int argc, char** argv) {
     if (child == 0) {
         close(ConnectionNumber(display));
         setenv("CARD_RECALL_STARTUP_CLOCK", clock.c_str(), 1);
-        if (cpu >= 0) {
-            cpu_set_t one;
-            CPU_ZERO(&one);
-            CPU_SET(cpu, &one);
-            sched_setaffinity(0, sizeof one, &one);
+        if (!cpus.empty()) {
+            cpu_set_t these;
+            CPU_ZERO(&these);
+            for (int cpu : cpus) {
+                CPU_SET(cpu, &these);
+            }
+            sched_setaffinity(0, sizeof these, &these);
         }
         execvp(argv[first], argv + first);
         std::fprintf(stderr, "first-content: cannot run %s: %s\n", argv[first], std::strerror(errno));
