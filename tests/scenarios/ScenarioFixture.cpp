@@ -121,6 +121,11 @@ void ScenarioFixture::tapEntry(int id) {
 }
 
 void ScenarioFixture::backKey() {
+    sdl::pushKeyDown(sdl::Key::AndroidBack);
+    frame();
+}
+
+void ScenarioFixture::escape() {
     sdl::pushKeyDown(sdl::Key::Escape);
     frame();
 }
