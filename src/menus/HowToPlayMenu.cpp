@@ -42,8 +42,8 @@ bool HowToPlayMenu::init() {
     }
     // The lines, one under the other, in the middle of the room the caption leaves.
     const float panelBottom = mBackground->getPosition().y;
-    const float roomTop = caption != nullptr ? caption->getPosition().y
-                                             : panelBottom + mBackground->getContentSize().height - mSpacing;
+    const float roomTop =
+        caption != nullptr ? caption->getPosition().y : panelBottom + mBackground->getContentSize().height - mSpacing;
     const float x = mBackground->getPosition().x + GlobalUtility::applyDimension(kMargin);
     float top = (roomTop + panelBottom + blockHeight) * 0.5f;
     for (engine::Label* line : mLines) {
