@@ -118,6 +118,22 @@ TEST_F(FirstRunScenario, PracticeHintsTooAndAWinThereEndsThem) {
     EXPECT_EQ(hint(), "") << "a won practice level counts too";
 }
 
+TEST_F(FirstRunScenario, OnASmallScreenTheHintLineCoversNoPracticeBoard) {
+    boot(320, 480);
+    startFrom(GameMenu::kPracticeEntry);
+    for (int difficulty = 0; difficulty < 3; ++difficulty) {
+        SCOPED_TRACE(difficulty);
+        tapEntry(difficulty);
+        frame();
+        ASSERT_EQ(hint(), kMemorise) << "no level won yet";
+        expectHintClearOfTheBoard();
+        startPlay();
+        tapWrong();
+        advance(GameScene::kEndOfLevelWait + 0.1);
+        ASSERT_EQ(menuStack(), Ids{MenuManager::kPracticeMenu});
+    }
+}
+
 TEST_F(FirstRunScenario, AfterAWinARestartShowsNoHints) {
     EXPECT_EXIT(firstRunWinningLevelOne(), testing::ExitedWithCode(0), "");
     boot();
