@@ -53,18 +53,6 @@ protected:
         return faces;
     }
     std::string rowOf(char face) const { return std::string(game()->getTaskList()->count(), face); }
-    // Taps the grid card of the next task card's face (the first one here).
-    void tapFirstRight() {
-        auto* task = static_cast<GameCard*>(game()->getTaskList()->objectAtIndex(0));
-        for (engine::Ref* object : *game()->getLevel()->getCards()) {
-            auto* card = static_cast<GameCard*>(object);
-            if (card->getTop() == task->getTop()) {
-                tapCard(card);
-                return;
-            }
-        }
-        FAIL() << "no grid card with the first task card's face";
-    }
     // Runs the clock down to that many seconds, a frame at a time.
     void runClockTo(unsigned seconds) {
         for (int frames = 0; clockSeconds() > seconds && frames < 100000; ++frames) {
@@ -78,7 +66,7 @@ TEST_F(FeedbackScenario, ATimeOutInPlaySaysSoAndTurnsTheRowFaceUp) {
     boot();
     startChallenge();
     startPlay();
-    tapFirstRight();
+    tapRight();
     advance(2.5 * GameCard::kHalfTurn);
     const std::string partly = "U" + rowOf('D').substr(1);
     ASSERT_EQ(row(), partly) << "one card found, the others still to find";
@@ -126,7 +114,7 @@ TEST_F(FeedbackScenario, TheLastFiveSecondsAreRedAndPulse) {
     EXPECT_EQ(clock->getPosition(), place) << "a pulse leaves the label where it was";
 
     startPlay();
-    tapFirstRight();  // level 1's three seconds lift the clock out of its last seconds
+    tapRight();  // level 1's three seconds lift the clock out of its last seconds
     ASSERT_GT(clockSeconds(), GameScene::kClockWarning);
     EXPECT_EQ(clock->getColor(), normal);
 }
@@ -178,7 +166,7 @@ TEST_F(FeedbackScenario, UnderThePauseDialogAPreviewedRowIsFaceDownAndTheClockSt
 
     // In play the row is the game's: a pause leaves it as it is.
     startPlay();
-    tapFirstRight();
+    tapRight();
     advance(2.5 * GameCard::kHalfTurn);
     const std::string partly = row();
     tap(game()->getPauseButton()->convertToWorldSpace({2.0f, 2.0f}));

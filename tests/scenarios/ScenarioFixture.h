@@ -81,6 +81,8 @@ protected:
     // --- playing ---
     // The touch that turns the task row down and the grid up, on empty space; waits for the turn.
     void startPlay();
+    // Taps a grid card not tapped yet with the face of the next task card to be answered.
+    void tapRight();
     // Taps, for every task card still to be answered, a grid card of its face.
     void playRight();
     // Taps a grid card whose face is not the next task card's.

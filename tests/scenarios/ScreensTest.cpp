@@ -74,14 +74,7 @@ TEST_F(Screens, EveryScreenOfAChallengeAndOfTheMenus) {
 
     startPlay();
     // One right card: its found mark and its burst, the first task card turned up.
-    auto* task = static_cast<GameCard*>(game()->getTaskList()->objectAtIndex(0));
-    for (engine::Ref* object : *game()->getLevel()->getCards()) {
-        auto* card = static_cast<GameCard*>(object);
-        if (card->getTop() == task->getTop()) {
-            tapCard(card);
-            break;
-        }
-    }
+    tapRight();
     // Early in the burst, while its sparks are bright (they fade to nothing as they age).
     advance(0.35, 1.0 / 60.0);
     shoot("level-play-found");
@@ -104,14 +97,7 @@ TEST_F(Screens, EveryScreenOfAChallengeAndOfTheMenus) {
 
     // One right card, then the clock runs out: red in its last seconds, then the row turns up.
     startPlay();
-    auto* first = static_cast<GameCard*>(game()->getTaskList()->objectAtIndex(0));
-    for (engine::Ref* object : *game()->getLevel()->getCards()) {
-        auto* card = static_cast<GameCard*>(object);
-        if (card->getTop() == first->getTop()) {
-            tapCard(card);
-            break;
-        }
-    }
+    tapRight();
     advance(static_cast<double>(game()->getCountTime()) - 3.9, 1.0 / 30.0);
     advance(0.1, 1.0 / 60.0);  // a pulse at its largest
     shoot("clock-warning");
