@@ -11,8 +11,15 @@
 #include "game/GameScene.h"
 #include "game/GameType.h"
 #include "menus/GameMenu.h"
+#include "menus/GameOverMenu.h"
 #include "menus/MenuManager.h"
 #include "menus/SceneItem.h"
+
+namespace {
+// The result line: the score lines' gold for a win, the game-over reason's red for a loss.
+constexpr engine::ColorRGB kWonColor = NextLevelMenu::kScoreColor;
+constexpr engine::ColorRGB kLostColor = GameOverMenu::kReasonColor;
+}  // namespace
 
 PracticeMenu* PracticeMenu::create() {
     auto* menu = new PracticeMenu();

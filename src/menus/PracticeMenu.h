@@ -35,10 +35,6 @@ public:
     // Empty over the main menu.
     engine::Label* getResultLine() const { return mResultLine; }
 
-    // The result line's colours: the score lines' gold for a win, the loss reason's red.
-    static constexpr engine::ColorRGB kWonColor{200, 200, 7};
-    static constexpr engine::ColorRGB kLostColor{255, 128, 104};
-
 protected:
     PracticeMenu() = default;
 
