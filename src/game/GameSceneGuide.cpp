@@ -6,6 +6,7 @@
 // missed. Under the pause dialog in a preview the row lies face down.
 
 #include <cmath>
+#include <numbers>
 
 #include "cards/GameCard.h"
 #include "cards/TiledSpriteButton.h"
@@ -44,7 +45,7 @@ public:
         if (target == nullptr) {
             return;
         }
-        const float scale = 1.0f + kPulseGrowth * std::sin(3.14159265f * t);
+        const float scale = 1.0f + kPulseGrowth * std::sin(std::numbers::pi_v<float> * t);
         const engine::Size& size = target->getContentSize();
         target->setScale(scale);
         target->setPosition(mBase.x - size.width * (scale - 1.0f) * 0.5f,
