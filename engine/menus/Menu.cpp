@@ -122,8 +122,10 @@ void Menu::select(MenuItem* item) {
 
 bool Menu::isTracking(const Touch* touch) const { return mTracking && touch->getId() == mTouchId; }
 
+bool Menu::sceneIsLeaving() { return Director::getInstance()->getNextScene() != nullptr; }
+
 bool Menu::touchBegan(Touch* touch) {
-    if (!mEnabled || !isRunning() || !isShown()) {
+    if (!mEnabled || !isRunning() || !isShown() || sceneIsLeaving()) {
         return false;
     }
     MenuItem* item = itemForTouch(touch);
@@ -156,7 +158,7 @@ void Menu::touchEnded(Touch* touch) {
     }
     retain();
     item->retain();
-    const bool onItem = mEnabled && itemForTouch(touch) == item;
+    const bool onItem = mEnabled && !sceneIsLeaving() && itemForTouch(touch) == item;
     select(nullptr);
     if (onItem) {
         item->activate();

@@ -4,7 +4,9 @@
 // swallow the touches they claim; a touch that lands on no entry is left to the layers below.
 //
 // A new menu sits at the window centre with its origin there, so an entry at (0, 0) shows in
-// the middle of the window. A disabled menu claims nothing.
+// the middle of the window. A disabled menu claims nothing, and neither does any menu while the
+// director has a scene waiting to replace the running one: input queued behind a tap that left
+// the scene (a double click, a slow frame) must not act on a scene that is on its way out.
 
 #include <initializer_list>
 
@@ -59,6 +61,7 @@ private:
     // Unselects the entry selected so far and selects item (may be null).
     void select(MenuItem* item);
     bool isTracking(const Touch* touch) const;
+    static bool sceneIsLeaving();
 
     MenuItem* mSelectedItem = nullptr;  // retained while selected
     bool mTracking = false;

@@ -82,6 +82,8 @@ bool GameMenu::init() {
     return true;
 }
 
+GameMenu::~GameMenu() { setBottomMenu(nullptr); }
+
 void GameMenu::cleanup() {
     setBottomMenu(nullptr);
     SceneDelegate::cleanup();
@@ -105,6 +107,10 @@ BottomMenu* GameMenu::getBottomMenu() { return mBottomMenu; }
 void GameMenu::setBottomMenu(BottomMenu* bottomMenu) { engine::setRetained(mBottomMenu, bottomMenu); }
 
 void GameMenu::keyBackClicked() {
+    // A game started by a click queued in the same frame is on its way: the key is not ours.
+    if (engine::Director::getInstance()->getNextScene() != nullptr) {
+        return;
+    }
     SoundManager::press();
     if (MenuContainer::isEmpty()) {
         engine::Director::getInstance()->end();

@@ -34,6 +34,9 @@ public:
     // Autoreleased; null when the set-up fails.
     static GameMenu* create();
 
+    // Gives up the sound strip if no clean-up did (a main menu dropped before it ran).
+    ~GameMenu() override;
+
     void activateDelegates() override;
     void deactivateDelegates() override;
     virtual BottomMenu* getBottomMenu();

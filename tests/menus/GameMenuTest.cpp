@@ -160,3 +160,18 @@ TEST_F(GameMenuTest, ItsCleanUpGivesUpTheSoundStrip) {
     EXPECT_EQ(strip->getReferenceCount(), held - 1);
     strip->release();
 }
+
+TEST_F(GameMenuTest, AMainMenuDroppedBeforeItRanGivesUpItsSoundStrip) {
+    runMainMenu();
+    engine::AutoreleasePool::getInstance()->drain();
+    // A scene made and dropped again before it ran (replaced by another in the same frame): no
+    // clean-up ever reaches its layer.
+    GameMenu* unused = GameMenu::create();
+    ASSERT_NE(unused, nullptr);
+    BottomMenu* strip = unused->getBottomMenu();
+    ASSERT_NE(strip, nullptr);
+    strip->retain();
+    engine::AutoreleasePool::getInstance()->drain();
+    EXPECT_EQ(strip->getReferenceCount(), 1u) << "only the test holds the strip once its menu is gone";
+    strip->release();
+}
