@@ -38,6 +38,15 @@ public:
     void alignItemsVertically();
     void alignItemsVerticallyWithPadding(float padding);
 
+    // Entries take touches over bands rather than only over what they show: width points wide,
+    // centred on the menu's vertical axis, and reaching halfway to the entries above and below, so
+    // that no touch between two entries falls through. The first and the last reach out further,
+    // so that every band is at least minHeight tall where its neighbours leave room. A band never
+    // shrinks an entry's own box. 0, 0 (the default): each entry takes touches over its box.
+    void setTouchBands(float width, float minHeight);
+    // Where an entry takes touches, in the menu's space.
+    Rect touchRect(const MenuItem* item) const;
+
     // The entry a touch is on now (selected while the finger is on it), or null.
     MenuItem* getSelectedItem() const { return mSelectedItem; }
 
@@ -67,6 +76,8 @@ private:
     bool mTracking = false;
     int mTouchId = 0;
     bool mEnabled = true;
+    float mBandWidth = 0.0f;
+    float mBandHeight = 0.0f;
 };
 
 }  // namespace engine

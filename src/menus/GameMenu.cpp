@@ -73,6 +73,8 @@ bool GameMenu::init() {
     }
     mMenu = initMenu(mButtons, GlobalUtility::applyDimension(17), kEntryColor, kEntryPressedColor, this);
     mMenu->alignItemsVerticallyWithPadding(GlobalUtility::applyDimension(15));
+    // As wide as a dialog's panel: the column of a phone's width, clear of the screen's edges.
+    fitTouchBands(mMenu, kColumnWidthUnits);
     mMenu->setPosition(mMenu->getPosition().x, mMenu->getPosition().y + GlobalUtility::heightAds() * 0.5f);
     addChild(mMenu, 1);
 

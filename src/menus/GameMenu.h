@@ -24,6 +24,8 @@ public:
     static constexpr unsigned kMoreGamesEntry = 3;
     // The picture behind the menu: the first thing the player sees.
     static constexpr const char* kBackgroundFile = "main_menu_background.png";
+    // The width in design units over which the entries take touches.
+    static constexpr float kColumnWidthUnits = 256.0f;
 
     // The entries, built by the first main menu of the process with the texts looked up then;
     // retained for the life of the process and shared by every later main menu.

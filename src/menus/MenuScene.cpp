@@ -1,5 +1,8 @@
 #include "menus/MenuScene.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "cards/SpriteUtility.h"
 #include "common/FontUtility.h"
 #include "common/GlobalUtility.h"
@@ -8,6 +11,24 @@
 #include "engine/graphics/Sprite.h"
 #include "engine/menus/Menu.h"
 #include "game/SceneDelegate.h"
+
+namespace {
+// The gap between entries: 12 design units, unless the column has entries between others (the
+// chooser). Their bands end halfway to both neighbours, so there the column spreads until each
+// band is a fingertip tall; the first and the last entry reach outwards instead.
+float entryPadding(const engine::Menu* menu) {
+    const float padding = GlobalUtility::applyDimension(12);
+    const std::vector<engine::Node*>& entries = menu->getChildren();
+    if (entries.size() < 3) {
+        return padding;
+    }
+    float tallest = 0.0f;
+    for (const engine::Node* entry : entries) {
+        tallest = std::max(tallest, entry->getContentSize().height * entry->getScaleY());
+    }
+    return std::max(padding, GlobalUtility::applyDimension(MenuLayer::kTouchBandUnits) - tallest);
+}
+}  // namespace
 
 MenuScene::~MenuScene() {
     if (mItems != nullptr) {
@@ -24,7 +45,8 @@ bool MenuScene::init() {
 
     mMenu = initMenu(mItems, GlobalUtility::applyDimension(15), kEntryColor, kEntryPressedColor, this);
     if (mMenu != nullptr) {
-        mMenu->alignItemsVerticallyWithPadding(GlobalUtility::applyDimension(12));
+        mMenu->alignItemsVerticallyWithPadding(entryPadding(mMenu));
+        fitTouchBands(mMenu, kPanelWidthUnits - 2 * kPanelFrameUnits);
         const engine::Point centre = mMenu->getPosition();
         mMenu->setPosition(centre.x, centre.y + heightAds - mSpacing);
         addChild(mMenu, 1);
@@ -32,7 +54,7 @@ bool MenuScene::init() {
 
     mBackground = engine::Sprite::create(kBackgroundFile);
     if (mBackground != nullptr) {
-        SpriteUtility::sizeSprite(mBackground, GlobalUtility::size(256, 192));
+        SpriteUtility::sizeSprite(mBackground, GlobalUtility::size(kPanelWidthUnits, kPanelHeightUnits));
         const engine::Size panel = mBackground->getContentSize();
         mBackground->setPosition((GlobalUtility::screenWidth() - panel.width) * 0.5f,
                                  heightAds + (GlobalUtility::screenHeight() - panel.height) * 0.5f + mSpacing);
