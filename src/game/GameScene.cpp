@@ -84,8 +84,7 @@ bool GameScene::init(GameType* gameType) {
     PairResult::initialize();
 
     engine::Sprite* background = engine::Sprite::create("game_background.png");
-    SpriteUtility::sizeSprite(background, GlobalUtility::screenSize());
-    background->setPosition(0.0f, 0.0f);
+    SpriteUtility::coverBox(background, GlobalUtility::screenSize());
     addChildByTag(kBackgroundLayer, background);
 
     initTopContent();

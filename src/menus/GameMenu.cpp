@@ -64,7 +64,7 @@ bool GameMenu::init() {
     const float width = GlobalUtility::screenWidth();
     const float height = GlobalUtility::screenHeight();
     engine::Sprite* background = engine::Sprite::create(kBackgroundFile);
-    SpriteUtility::sizeSprite(background, engine::Size(width, height));
+    SpriteUtility::coverBox(background, engine::Size(width, height));
     addChild(background, 0);
 
     if (mButtons == nullptr) {

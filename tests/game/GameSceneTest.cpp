@@ -52,8 +52,11 @@ TEST_F(GameSceneTest, StacksFiveLayersTaggedAndOrderedZeroToFourAndStartsTheFirs
         EXPECT_EQ(layer->getZOrder(), tag);
     }
     engine::Node* background = scene->getChildByTag(GameScene::kBackgroundLayer)->getChildren().at(0);
-    EXPECT_EQ(background->getPosition(), Point(0, 0));
-    EXPECT_EQ(background->getContentSize(), Size(480, 800)) << "stretched to the screen";
+    EXPECT_EQ(background->getScaleX(), background->getScaleY()) << "its shape kept";
+    const engine::Rect shown(background->getPosition(), background->getContentSize());
+    EXPECT_TRUE(shown.containsPoint(Point(0, 0)) && shown.containsPoint(Point(480, 800))) << "covering the screen";
+    EXPECT_FLOAT_EQ(shown.getMidX(), 240.0f) << "centred";
+    EXPECT_FLOAT_EQ(shown.getMidY(), 400.0f);
     EXPECT_EQ(scene->getChildByTag(GameScene::kMenuLayer)->getChildrenCount(), 0u);
     EXPECT_EQ(scene->getGameType(), type);
     EXPECT_EQ(scene->getNextLevelId(), 0u);

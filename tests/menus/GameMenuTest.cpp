@@ -73,7 +73,9 @@ TEST_F(GameMenuTest, ShowsTheBackgroundTheEntriesTheOverlayAndTheToggle) {
     engine::Node* background = menu->getChildren().front();
     ASSERT_NE(dynamic_cast<engine::Sprite*>(background), nullptr);
     EXPECT_EQ(background->getZOrder(), 0);
-    EXPECT_EQ(background->getContentSize(), engine::Size(480, 800)) << "stretched to the screen";
+    EXPECT_EQ(background->getScaleX(), background->getScaleY()) << "its shape kept";
+    EXPECT_GE(background->getContentSize().width, 480.0f) << "covering the screen";
+    EXPECT_GE(background->getContentSize().height, 800.0f);
     engine::Node* overlay = menu->getChildByTag(4);
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->getZOrder(), 4);
