@@ -208,6 +208,24 @@ TEST_F(HostServicesTest, LeaderboardListsTotalsWithDatesAndMarksTheNewest) {
     keepPicture("leaderboard-480x800.png");
 }
 
+TEST_F(HostServicesTest, NewMarksOnlyWhatThisSessionRecorded) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    callVoid(kScore, "showLeaderboard");
+    frame();
+    submit(500);
+    callVoid(kScore, "showLeaderboard");
+    frame();
+    EXPECT_EQ(services->overlay()->markedRow().substr(0, 6), "1. 500") << "right after the run that made it";
+
+    // The next start of the game: the same list, nothing new in it yet.
+    TearDown();
+    ASSERT_NO_FATAL_FAILURE(start());
+    callVoid(kScore, "showLeaderboard");
+    frame();
+    EXPECT_EQ(services->overlay()->linesShown()[1].substr(0, 6), "1. 500");
+    EXPECT_EQ(services->overlay()->markedRow(), "") << "an old total is not new";
+}
+
 TEST_F(HostServicesTest, EmptyLeaderboardSaysSo) {
     ASSERT_NO_FATAL_FAILURE(start());
     callVoid(kScore, "showLeaderboard");
