@@ -8,6 +8,8 @@
 #include "NoticeOverlay.h"
 #include "RecordingPlatform.h"
 #include "common/ScoreUtility.h"
+#include "menus/MenuScene.h"
+#include "menus/NextLevelMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,15 @@ TEST_F(HostServicesTest, NewMarksOnlyWhatThisSessionRecorded) {
     frame();
     EXPECT_EQ(services->overlay()->linesShown()[1].substr(0, 6), "1. 500");
     EXPECT_EQ(services->overlay()->markedRow(), "") << "an old total is not new";
+}
+
+TEST(HostDialog, HasTheColoursAndPanelOfTheGamesDialogs) {
+    // The host links no game code, so it keeps its own copy of the look: it must stay the same.
+    EXPECT_EQ(HostDialog::kCaptionColor, MenuScene::kCaptionColor);
+    EXPECT_EQ(HostDialog::kActionColor, MenuScene::kEntryColor);
+    EXPECT_EQ(HostDialog::kMarkedColor, MenuScene::kEntryPressedColor);
+    EXPECT_EQ(HostDialog::kTextColor, NextLevelMenu::kScoreColor);
+    EXPECT_STREQ(HostDialog::kPanelFile, MenuScene::kBackgroundFile);
 }
 
 TEST_F(HostServicesTest, EmptyLeaderboardSaysSo) {
