@@ -40,6 +40,8 @@ bool PracticeMenu::init() {
     engine::MenuItemImage* closeButton = TiledMenuItem<engine::MenuItemImage>::create(
         "close.png", nullptr, engine::Size(30.0f, 30.0f), this, menu_selector(PracticeMenu::close));
     mCloseMenu = engine::Menu::createWithItem(closeButton);
+    // Smaller than a fingertip: it takes touches a little beyond its picture.
+    fitTouchBands(mCloseMenu, kTouchBandUnits);
     // A single entry is centred on its menu's position: here, the panel's top right corner.
     const engine::Point& panel = mBackground->getPosition();
     const engine::Size& panelSize = mBackground->getContentSize();

@@ -17,10 +17,12 @@
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItemLabel.h"
 #include "game/GameScene.h"
+#include "menus/BottomMenu.h"
 #include "menus/GameMenu.h"
 #include "menus/MenuLayer.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuScene.h"
+#include "menus/PracticeMenu.h"
 
 namespace {
 
@@ -40,12 +42,13 @@ engine::Rect toWorld(const engine::Node* node, const engine::Rect& r) {
 std::vector<Band> bandsOf(const engine::Menu* menu) {
     std::vector<Band> bands;
     for (engine::Node* child : menu->getChildren()) {
-        auto* item = dynamic_cast<engine::MenuItemLabel*>(child);
+        auto* item = dynamic_cast<engine::MenuItem*>(child);
         if (item == nullptr) {
             continue;
         }
-        const auto* label = dynamic_cast<const engine::Label*>(item->getLabel());
-        bands.push_back({label != nullptr ? label->getString() : "?", toWorld(menu, menu->touchRect(item)),
+        const auto* text = dynamic_cast<engine::MenuItemLabel*>(item);
+        const auto* label = text != nullptr ? dynamic_cast<const engine::Label*>(text->getLabel()) : nullptr;
+        bands.push_back({label != nullptr ? label->getString() : "(picture)", toWorld(menu, menu->touchRect(item)),
                          toWorld(menu, item->rect())});
     }
     return bands;
@@ -63,7 +66,7 @@ protected:
         for (std::size_t i = 0; i < bands.size(); ++i) {
             const Band& b = bands[i];
             SCOPED_TRACE(screenName + " \"" + b.text + "\"");
-            std::printf("%4.0fx%-4.0f %-15s %-13s band %5.1f x %5.1f pt, text %4.1f pt tall\n", screen.width,
+            std::printf("%4.0fx%-4.0f %-15s %-14s band %5.1f x %5.1f pt, its own box %4.1f pt tall\n", screen.width,
                         screen.height, screenName.c_str(), ("\"" + b.text + "\"").c_str(), b.band.size.height,
                         b.band.size.width, b.box.size.height);
             EXPECT_GE(b.band.size.height, least - 0.01f) << "too short for a fingertip";
@@ -98,7 +101,16 @@ protected:
 TEST_P(TouchBands, EveryEntryOfEveryMenuAndDialog) {
     boot(static_cast<int>(GetParam().width), static_cast<int>(GetParam().height));
     check("main menu", mainMenu()->getMenu(), nullptr, GameMenu::kColumnWidthUnits);
+    check("sound toggle", mainMenu()->getBottomMenu()->getBottomMenu(), nullptr, MenuLayer::kTouchBandUnits);
     checkDialog("chooser", MenuManager::kPracticeMenu);
+    MenuManager::showMenu(MenuManager::kPracticeMenu);
+    frame();
+    auto* chooser = dynamic_cast<PracticeMenu*>(shownMenu());
+    ASSERT_NE(chooser, nullptr);
+    check("chooser close", chooser->getCloseMenu(), nullptr, MenuLayer::kTouchBandUnits);
+    MenuManager::hideMenu();
+    frame();
+
     tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
     ASSERT_NE(game(), nullptr);
     checkDialog("pause", MenuManager::kPauseMenu);
