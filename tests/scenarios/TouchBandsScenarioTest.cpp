@@ -108,6 +108,10 @@ TEST_P(TouchBands, EveryEntryOfEveryMenuAndDialog) {
     auto* chooser = dynamic_cast<PracticeMenu*>(shownMenu());
     ASSERT_NE(chooser, nullptr);
     check("chooser close", chooser->getCloseMenu(), nullptr, MenuLayer::kTouchBandUnits);
+    const engine::Rect close = bandsOf(chooser->getCloseMenu()).front().band;
+    for (const Band& entry : bandsOf(chooser->getMenu())) {
+        EXPECT_FALSE(entry.band.intersectsRect(close)) << "\"" << entry.text << "\" reaches into the close button's";
+    }
     MenuManager::hideMenu();
     frame();
 
