@@ -11,10 +11,10 @@
 
 #include "HostServices.h"
 #include "LeaderboardOverlay.h"
+#include "NoticeOverlay.h"
 #include "ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "cards/TiledSpriteButton.h"
-#include "common/LocalizedString.h"
 #include "common/ScoreUtility.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/Array.h"
@@ -265,7 +265,12 @@ TEST_F(HostScenario, ScreensOfTheHighScoresAndANotice) {
     shoot("high-scores");
     backKey();
 
-    services->showNotice(localizedString("more.games.unavailable"));
+    // "More games" on a desktop with no URL opener at all.
+    const fs::path empty = folder / "no-opener";
+    fs::create_directories(empty);
+    setenv("PATH", empty.c_str(), 1);
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kMoreGamesEntry));
+    ASSERT_TRUE(services->notice()->isShowing());
     advance(0.2);
     shoot("notice");
     backKey();

@@ -389,7 +389,8 @@ TEST_F(MoreGamesTest, WithNoOpenerANoticeSaysSoAndTheGameGoesOnAfterIt) {
     NoticeOverlay* notice = services->notice();
     ASSERT_TRUE(notice->isShowing());
     EXPECT_EQ(notice->linesShown(),
-              (std::vector<std::string>{"The page could not be opened", "Click or press Esc to close"}));
+              (std::vector<std::string>{"The page could not be opened", "https://example.org/more-games",
+                                        "Click or press Esc to close"}));
     keepPicture("notice-480x800.png");
     sdl::pushKeyDown(sdl::Key::Escape);
     frame();
