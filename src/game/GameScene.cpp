@@ -24,6 +24,7 @@
 #include "levels/Level.h"
 #include "levels/LevelLoader.h"
 #include "menus/GameMenu.h"
+#include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 
 namespace {
@@ -88,6 +89,7 @@ bool GameScene::init(GameType* gameType) {
     addChildByTag(kBackgroundLayer, background);
 
     initTopContent();
+    initHint();
     if (mTaskCardHeight == 0.0f) {
         const float ph = mPauseButton != nullptr ? mPauseButton->getContentSize().height : 0.0f;
         mTaskCardHeight = (GlobalUtility::screenHeight() - ph - GlobalUtility::heightAds()) * kTaskBandShare;
@@ -139,6 +141,7 @@ void GameScene::initTopContent() {
                                                    : height - margin - mTimeLabel->getContentSize().height;
             mTimeLabel->setPosition(width - button.width - kTimeLabelGap * margin - mTimeLabel->getContentSize().width,
                                     y);
+            mTimeColor = mTimeLabel->getColor();
             addChildByTag(kTopLayer, mTimeLabel);
         }
     }
@@ -194,6 +197,8 @@ void GameScene::startLevel() {
     }
     mGameStatus = StatusPreview;
     mLevelComplete = false;
+    mLevelOutcome = OutcomeNone;
+    mTaskRowCovered = false;
     // The previous level's two-second wait must not end in this one.
     stopAllActions();
     scheduleTimer(false);
@@ -219,8 +224,9 @@ void GameScene::updateLevelScene() {
     if (mLevel != nullptr) {
         mLevel->init(this);
     }
+    // The hint line takes its height from the top of the grid's band.
     const float ph = mPauseButton != nullptr ? mPauseButton->getContentSize().height : 0.0f;
-    initScene(mLevel, ph, GlobalUtility::heightAds(), mTaskCardHeight);
+    initScene(mLevel, ph + startHints(), GlobalUtility::heightAds(), mTaskCardHeight);
     initTask();
 
     if (mode == ModeChallenge) {
@@ -253,6 +259,7 @@ void GameScene::startGame() {
         }
     }
     setGameStatus(StatusPlaying);
+    showHint("hint.order");
 }
 
 bool GameScene::touchBegan(engine::Touch* touch) {
@@ -298,6 +305,22 @@ void GameScene::keyBackClicked() {
     }
     SoundManager::press();
     gameMenu();
+}
+
+void GameScene::keyEscapeClicked() {
+    if (mLeaving) {
+        return;
+    }
+    const std::uint32_t shown = MenuContainer::top();
+    if (shown == MenuContainer::kNoMenu) {
+        SoundManager::press();
+        pauseMenu();
+    } else if (shown == MenuManager::kPauseMenu) {
+        SoundManager::press();
+        MenuManager::hideMenu();
+    } else {
+        keyBackClicked();
+    }
 }
 
 void GameScene::pauseMenu(engine::Ref* /*sender*/) {

@@ -1,11 +1,15 @@
 #include "menus/GameMenu.h"
 
+#include <algorithm>
+
 #include "cards/SpriteUtility.h"
+#include "common/FontUtility.h"
 #include "common/GlobalUtility.h"
 #include "common/LocalizedString.h"
 #include "common/ScoreUtility.h"
 #include "common/SoundManager.h"
 #include "engine/core/Array.h"
+#include "engine/graphics/Label.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
@@ -21,6 +25,7 @@
 namespace {
 constexpr engine::ColorRGB kEntryColor{255, 100, 7};
 constexpr engine::ColorRGB kEntryPressedColor{255, 200, 7};
+constexpr engine::ColorRGB kQuitColor{255, 236, 170};
 constexpr const char* kUrlUtility = "com/tallowbay/utils/URLUtility";
 
 engine::Array* buildButtons() {
@@ -35,6 +40,8 @@ engine::Array* buildButtons() {
     }
     buttons->addObject(SceneItem::create(GameMenu::kMoreGamesEntry, localizedString("menu.more.games"),
                                          menu_selector(GameMenu::moreGames)));
+    buttons->addObject(SceneItem::create(GameMenu::kHowToPlayEntry, localizedString("menu.how.to.play"),
+                                         menu_selector(GameMenu::howToPlay)));
     return buttons;
 }
 }  // namespace
@@ -81,10 +88,29 @@ bool GameMenu::init() {
     addChild(engine::Node::create(), MenuManager::kOverlayTag, MenuManager::kOverlayTag);
 
     setBottomMenu(BottomMenu::create(this));
+    initQuitLine();
     return true;
 }
 
 GameMenu::~GameMenu() { setBottomMenu(nullptr); }
+
+void GameMenu::initQuitLine() {
+    mQuitLine = FontUtility::getLabel("quit.confirm", GlobalUtility::applyDimension(11));
+    if (mQuitLine == nullptr || mMenu == nullptr) {
+        return;
+    }
+    // Centred just above the column of entries, between it and the title: below the column
+    // the background's cards would show through the text.
+    float top = mMenu->getPosition().y;
+    for (engine::Node* entry : mMenu->getChildren()) {
+        top = std::max(top, mMenu->getPosition().y + entry->boundingBox().getMaxY());
+    }
+    mQuitLine->setPosition((GlobalUtility::screenWidth() - mQuitLine->getContentSize().width) * 0.5f,
+                           top + GlobalUtility::applyDimension(8));
+    mQuitLine->setColor(kQuitColor);
+    mQuitLine->setVisible(false);
+    addChild(mQuitLine, 2);
+}
 
 void GameMenu::cleanup() {
     setBottomMenu(nullptr);
@@ -93,7 +119,10 @@ void GameMenu::cleanup() {
 
 void GameMenu::activateDelegates() { activateMenus(true); }
 
-void GameMenu::deactivateDelegates() { activateMenus(false); }
+void GameMenu::deactivateDelegates() {
+    forgetQuit();
+    activateMenus(false);
+}
 
 void GameMenu::activateMenus(bool flag) {
     if (mMenu != nullptr) {
@@ -108,9 +137,11 @@ BottomMenu* GameMenu::getBottomMenu() { return mBottomMenu; }
 
 void GameMenu::setBottomMenu(BottomMenu* bottomMenu) { engine::setRetained(mBottomMenu, bottomMenu); }
 
+// A game started by a click queued in the same frame is on its way: the keys are not ours.
+bool GameMenu::isLeaving() { return engine::Director::getInstance()->getNextScene() != nullptr; }
+
 void GameMenu::keyBackClicked() {
-    // A game started by a click queued in the same frame is on its way: the key is not ours.
-    if (engine::Director::getInstance()->getNextScene() != nullptr) {
+    if (isLeaving()) {
         return;
     }
     SoundManager::press();
@@ -118,6 +149,34 @@ void GameMenu::keyBackClicked() {
         engine::Director::getInstance()->end();
     } else {
         MenuManager::hideMenu();
+    }
+}
+
+void GameMenu::keyEscapeClicked() {
+    if (isLeaving()) {
+        return;
+    }
+    if (!MenuContainer::isEmpty()) {
+        keyBackClicked();
+        return;
+    }
+    SoundManager::press();
+    if (mQuitAsked) {
+        engine::Director::getInstance()->end();
+        return;
+    }
+    mQuitAsked = true;
+    if (mQuitLine != nullptr) {
+        mQuitLine->setVisible(true);
+    }
+    schedule(schedule_selector(GameMenu::forgetQuit), kQuitSeconds);
+}
+
+void GameMenu::forgetQuit(float /*dt*/) {
+    mQuitAsked = false;
+    unschedule(schedule_selector(GameMenu::forgetQuit));
+    if (mQuitLine != nullptr) {
+        mQuitLine->setVisible(false);
     }
 }
 
@@ -134,6 +193,11 @@ void GameMenu::startPractice(engine::Ref* /*sender*/) {
 void GameMenu::showLeaderboard(engine::Ref* /*sender*/) {
     SoundManager::press();
     ScoreUtility::showLeaderboard();
+}
+
+void GameMenu::howToPlay(engine::Ref* /*sender*/) {
+    SoundManager::press();
+    MenuManager::showMenu(MenuManager::kHowToPlayMenu);
 }
 
 void GameMenu::moreGames(engine::Ref* /*sender*/) {

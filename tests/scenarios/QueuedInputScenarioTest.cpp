@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ScenarioFixture.h"
+#include "engine/backend/sdl/SdlTesting.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
 #include "game/GameScene.h"
@@ -13,6 +14,8 @@
 #include "menus/MenuManager.h"
 
 namespace {
+
+namespace sdl = engine::backend::sdltesting;
 
 class QueuedInputScenario : public ScenarioFixture {
 protected:
@@ -63,10 +66,13 @@ TEST_F(QueuedInputScenario, ChallengeThenPracticeInOneFramePutsNoChooserOverTheL
     EXPECT_EQ(clockSeconds(), before - 3) << "the level runs, its clock with it";
 }
 
-TEST_F(QueuedInputScenario, ChallengeThenTheBackKeyInOneFrameStartsTheGameAndQuitsNothing) {
+TEST_F(QueuedInputScenario, ChallengeThenEscapeTwiceInOneFrameStartsTheGameAndQuitsNothing) {
     boot();
     ASSERT_NO_FATAL_FAILURE(queueClick(GameMenu::kChallengeEntry));
-    backKey();
+    // Two Escapes quit the main menu; behind a click that left it, they are nobody's.
+    sdl::pushKeyDown(sdl::Key::Escape);
+    sdl::pushKeyDown(sdl::Key::Escape);
+    frame();
     frame();
     EXPECT_FALSE(engine::Director::getInstance()->isEnded());
     EXPECT_NE(game(), nullptr);

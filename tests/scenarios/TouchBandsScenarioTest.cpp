@@ -19,6 +19,7 @@
 #include "game/GameScene.h"
 #include "menus/BottomMenu.h"
 #include "menus/GameMenu.h"
+#include "menus/HowToPlayMenu.h"
 #include "menus/MenuLayer.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuScene.h"
@@ -112,6 +113,13 @@ TEST_P(TouchBands, EveryEntryOfEveryMenuAndDialog) {
     for (const Band& entry : bandsOf(chooser->getMenu())) {
         EXPECT_FALSE(entry.band.intersectsRect(close)) << "\"" << entry.text << "\" reaches into the close button's";
     }
+    MenuManager::hideMenu();
+    frame();
+    MenuManager::showMenu(MenuManager::kHowToPlayMenu);
+    frame();
+    auto* howToPlay = dynamic_cast<HowToPlayMenu*>(shownMenu());
+    ASSERT_NE(howToPlay, nullptr);
+    check("how to play", howToPlay->getCloseMenu(), nullptr, MenuLayer::kTouchBandUnits);
     MenuManager::hideMenu();
     frame();
 
