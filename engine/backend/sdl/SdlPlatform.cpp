@@ -1076,7 +1076,7 @@ bool SdlPlatform::handleWindowEvent(const SDL_Event& in) {
         mRedrawPending = true;
         return true;
     }
-    if (in.type == SDL_WINDOWEVENT && in.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+    if (in.type == SDL_WINDOWEVENT && in.window.event == SDL_WINDOWEVENT_MAXIMIZED && mWindow != nullptr) {
         // A window manager may resize the window just before it says the window is maximised:
         // a size kept that moment is the maximised one. (When it says so first, the resize that
         // follows is not kept at all.)
