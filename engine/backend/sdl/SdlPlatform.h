@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/SdlStroke.h"
 #include "engine/backend/sdl/SdlTexture.h"
 #include "engine/backend/sdl/SdlTriangles.h"
+#include "engine/backend/sdl/UrlOpener.h"
 
 #include <cstdint>
 #include <future>
@@ -134,6 +135,7 @@ private:
     // back buffer that presenting has made undefined.
     SdlTexturePtr mFrame;
     SdlFontCache mFonts;
+    UrlOpener mUrlOpener;
     SdlAudio mAudio;
     SdlEventTranslator mEvents;
     SdlStroke mStroke;
@@ -166,6 +168,7 @@ private:
     bool mFullscreenByHand = false;
     bool mMaximizedBeforeFullscreen = false;
     std::pair<int, int> mWindowedBefore{0, 0};  // the windowed size kept before the last one
+    double mWindowedKeptAt = -1.0;              // and when the last one was kept (monotonic)
     int mWindowedX = 0;                         // where the window was before full screen
     int mWindowedY = 0;
     std::uint32_t mAudioOpenedEvent = 0;  // pushed when the audio device has opened
