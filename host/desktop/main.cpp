@@ -5,18 +5,22 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "HostOptions.h"
 #include "HostServices.h"
+#include "StopSignals.h"
 #include "WindowMemory.h"
 #include "app/GameApplication.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Identity.h"
+#include "engine/core/StopRequest.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderView.h"
@@ -32,7 +36,7 @@ constexpr double kLongestFrame = 0.25;
 int runWindow(engine::Director* director, engine::backend::Platform& platform) {
     double last = platform.monotonicSeconds();
     double waited = 0.0;  // how long the last wait for an event was allowed to last
-    while (!director->isEnded()) {
+    while (!director->isEnded() && !engine::stopRequested()) {
         const double now = platform.monotonicSeconds();
         double elapsed = std::max(0.0, now - last);
         last = now;
@@ -63,6 +67,28 @@ int runWindow(engine::Director* director, engine::backend::Platform& platform) {
     }
     return 0;
 }
+
+// The window's state, kept on the way out even when the program does not get back to main():
+// Xlib ends it with exit() when the X server goes away. Kept only when it changed.
+struct WindowKeeper {
+    const WindowMemory* memory = nullptr;
+    engine::backend::Platform* platform = nullptr;
+    std::optional<engine::backend::WindowState> remembered;
+    bool kept = false;
+
+    void keep() {
+        if (kept || memory == nullptr || platform == nullptr) {
+            return;
+        }
+        kept = true;
+        const engine::backend::WindowState now = platform->windowState();
+        if (!remembered || now.width != remembered->width || now.height != remembered->height ||
+            now.fullscreen != remembered->fullscreen) {
+            static_cast<void>(memory->keep(now));
+        }
+    }
+};
+WindowKeeper windowKeeper;
 
 int runScreenshot(engine::Director* director, const HostOptions& options) {
     for (int i = 0; i < options.frames; ++i) {
@@ -175,6 +201,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::setCurrentPlatform(platform.get());
+    if (!offscreen) {
+        installStopSignals();
+        windowKeeper = {&memory, platform.get(), remembered, false};
+        std::atexit([] { windowKeeper.keep(); });
+    }
 
     HostServiceSettings settings;
     settings.bannerHeight = options.bannerHeight;
@@ -192,9 +223,7 @@ int main(int argc, char** argv) {
     // The window's loop ends when the game ends the director (the main menu's back key) or the
     // window is closed; minimising and restoring reach the game as background and foreground.
     const int status = offscreen ? runScreenshot(director, options) : runWindow(director, *platform);
-    if (!offscreen) {
-        memory.keep(platform->windowState());
-    }
+    windowKeeper.keep();
     director->purge();
     // Every change of a setting is flushed at once; this keeps whatever else is pending.
     // A store that cannot be written has already said so; the exit status is the game's.
