@@ -94,8 +94,8 @@ int runScreenshot(engine::Director* director, const HostOptions& options) {
     for (int i = 0; i < options.frames; ++i) {
         director->mainLoop(1.0 / 60.0);
     }
+    // A screenshot not written whole fails; the platform's one line has said why.
     if (!director->saveScreenshot(options.screenshotPath)) {
-        std::fprintf(stderr, "card-recall: could not write the screenshot %s\n", options.screenshotPath.c_str());
         return 1;
     }
     return 0;

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,8 @@ private:
     // back buffer that presenting has made undefined.
     SdlTexturePtr mFrame;
     SdlFontCache mFonts;
+    // The per-user folders refused so far, each said once.
+    std::set<std::string> mRefusedFolders;
     SdlAudio mAudio;
     SdlEventTranslator mEvents;
     SdlStroke mStroke;
