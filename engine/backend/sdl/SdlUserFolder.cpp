@@ -13,8 +13,13 @@
 namespace engine::backend {
 namespace {
 
-// Why folder may not hold the player's files, or empty when it may.
+// Why folder may not hold the player's files, or empty when it may. A browser's file system has
+// one user, and makes its folders writable by all: there is no one else to refuse.
 std::string refusal(const std::string& folder) {
+#if defined(__EMSCRIPTEN__)
+    static_cast<void>(folder);
+    return {};
+#else
     struct stat link {};
     struct stat info {};
     if (::lstat(folder.c_str(), &link) != 0 || ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -28,6 +33,7 @@ std::string refusal(const std::string& folder) {
         return "other users can write to it";
     }
     return {};
+#endif
 }
 
 // SDL's pref path with XDG_DATA_HOME as the XDG rules read it: an empty or relative value is
