@@ -1,10 +1,9 @@
 // What a hostile text costs a label through the SDL backend: a strings value of ten thousand
 // lines (as a damaged strings file can give) is drawn capped, in a few milliseconds, where the
-// whole of it took minutes. Resident memory growth is reported as a counter.
+// whole of it took minutes.
 
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -14,14 +13,6 @@
 #include "support/sdl/OffscreenPlatform.h"
 
 namespace {
-
-double residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * 4.0;
-}
 
 void BM_LabelOfManyLines(benchmark::State& state) {
     std::unique_ptr<engine::backend::Platform> platform = openOffscreenPlatform();
@@ -34,13 +25,11 @@ void BM_LabelOfManyLines(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         text += "A line of a strings value " + std::to_string(i) + "\n";
     }
-    const double before = residentKiB();
     for (auto _ : state) {
         engine::Label* label = engine::Label::create(text.c_str(), "font/Bayday.ttf", 20);
         benchmark::DoNotOptimize(label);
         engine::AutoreleasePool::getInstance()->drain();
     }
-    state.counters["rss_growth_KiB"] = residentKiB() - before;
     state.counters["bytes"] = static_cast<double>(text.size());
 }
 BENCHMARK(BM_LabelOfManyLines)->Arg(10)->Arg(2500)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -44,6 +44,12 @@ protected:
         tap(engine::Point(screen.width * 0.1f, screen.height * 0.02f + 60.0f));
         ASSERT_EQ(game()->getGameStatus(), StatusPlaying);
     }
+    // Plays the level shown to its end, won or lost, and waits out the two seconds after it.
+    void playToTheEnd(bool won) {
+        startPlay();
+        won ? playRight() : tapWrong();
+        advance(GameScene::kEndOfLevelWait + 0.1);
+    }
     // Every moment, each reached from the main menu.
     std::vector<Moment> moments() {
         return {
@@ -70,9 +76,7 @@ protected:
             {"level complete",
              [this] {
                  startChallenge();
-                 startPlay();
-                 playRight();
-                 advance(GameScene::kEndOfLevelWait + 0.1);
+                 playToTheEnd(true);
              },
              {MenuManager::kNextLevelMenu}},
             {"the last level complete",
@@ -80,25 +84,19 @@ protected:
                  startChallenge();
                  game()->setNextLevelId(11);
                  game()->startLevel();
-                 startPlay();
-                 playRight();
-                 advance(GameScene::kEndOfLevelWait + 0.1);
+                 playToTheEnd(true);
              },
              {MenuManager::kGameCompleteMenu}},
             {"game over",
              [this] {
                  startChallenge();
-                 startPlay();
-                 tapWrong();
-                 advance(GameScene::kEndOfLevelWait + 0.1);
+                 playToTheEnd(false);
              },
              {MenuManager::kGameOverMenu}},
             {"the chooser after a practice game",
              [this] {
                  startPractice();
-                 startPlay();
-                 tapWrong();
-                 advance(GameScene::kEndOfLevelWait + 0.1);
+                 playToTheEnd(false);
              },
              {MenuManager::kPracticeMenu}},
         };
