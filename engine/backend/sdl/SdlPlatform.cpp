@@ -1123,11 +1123,16 @@ bool SdlPlatform::saveScreenshot(const std::string& path) {
         engine::logf("cannot write screenshot %s: %s", path.c_str(), std::strerror(errno));
         return false;
     }
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     const bool written = writeAll(fd, png->data(), png->size());
     const int writeError = errno;
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         engine::logf("cannot write screenshot %s: %s", path.c_str(), std::strerror(written ? errno : writeError));
+        if (regular) {
+            ::unlink(path.c_str());  // a picture cut short is not left to be taken for the frame
+        }
         return false;
     }
     return true;

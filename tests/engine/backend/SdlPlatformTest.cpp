@@ -4,14 +4,17 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlTesting.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -573,8 +576,26 @@ TEST_F(SdlPlatformTest, AScreenshotThatCannotBeWrittenWholeFailsWithOneLine) {
     // /dev/full takes the open and refuses every write, as a full disk does.
     testing::internal::CaptureStderr();
     EXPECT_FALSE(platform->saveScreenshot("/dev/full"));
-    const std::string said = testing::internal::GetCapturedStderr();
+    std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(countLines(said), 1) << said;
+
+    // A disk that fills part-way through the picture (a file size limit stands in for it):
+    // nothing cut short is left behind to be taken for the frame.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const fs::path shot = folder / "shot.png";
+    std::vector<std::string> lines;  // not through a file: the limit would cut that short too
+    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    const bool written = platform->saveScreenshot(shot.string());
+    engine::setLogSink({});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(fs::exists(shot));
 }
 
 namespace {
