@@ -153,6 +153,7 @@ bool LeaderboardOverlay::handleEvent(const engine::backend::Event& event) {
             mPressed.erase(event.touchId);
             return true;
         case Type::BackKey:
+        case Type::EscapeKey:
             hide();
             return true;
         case Type::KeyPressed:
