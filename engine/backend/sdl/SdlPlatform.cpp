@@ -535,6 +535,7 @@ void SdlPlatform::rememberWindowedSize(int width, int height) {
     mWindowedBefore = {mWindowed.width, mWindowed.height};
     mWindowed.width = width;
     mWindowed.height = height;
+    mWindowedKeptAt = monotonicSeconds();
 }
 
 void SdlPlatform::setupRenderTarget() {
@@ -1150,6 +1151,11 @@ bool SdlPlatform::pollEvent(Event& event) {
             event.type = Event::Type::Redraw;
             return true;
         }
+        if (mUrlOpener.takeFailure(monotonicSeconds())) {
+            event = Event{};
+            event.type = Event::Type::UrlNotOpened;
+            return true;
+        }
         if (SDL_PollEvent(&in) == 0) {
             return false;
         }
@@ -1184,13 +1190,16 @@ bool SdlPlatform::handleWindowEvent(const SDL_Event& in) {
         mRedrawPending = true;
         return true;
     }
-    if (in.type == SDL_WINDOWEVENT && in.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
-        // A window manager may resize the window before it says the window is maximised: the
-        // size kept just then was the maximised one.
+    if (in.type == SDL_WINDOWEVENT && in.window.event == SDL_WINDOWEVENT_MAXIMIZED && mWindow != nullptr) {
+        // A window manager may resize the window just before it says the window is maximised:
+        // a size kept that moment is the maximised one. (When it says so first, the resize that
+        // follows is not kept at all.)
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(mWindow.get(), &width, &height);
-        if (mWindowed.width == width && mWindowed.height == height && mWindowedBefore.first > 0) {
+        constexpr double kSameMove = 0.5;  // seconds between the two, at most
+        if (mWindowed.width == width && mWindowed.height == height && mWindowedBefore.first > 0 &&
+            monotonicSeconds() - mWindowedKeptAt < kSameMove) {
             mWindowed.width = mWindowedBefore.first;
             mWindowed.height = mWindowedBefore.second;
         }
@@ -1204,6 +1213,10 @@ bool SdlPlatform::handleWindowEvent(const SDL_Event& in) {
 bool SdlPlatform::waitForEvent(double timeoutSeconds) {
     if ((mSubsystems.flags & SDL_INIT_EVENTS) == 0 || !(timeoutSeconds > 0.0)) {
         return false;
+    }
+    // An opener that may still give up is looked at now and then, so its failure shows at once.
+    if (mUrlOpener.watching(monotonicSeconds())) {
+        timeoutSeconds = std::min(timeoutSeconds, UrlOpener::kPollSeconds);
     }
     // Whole milliseconds, rounded up: waking a little late lets a due timer fire in that frame;
     // waking early would only make a frame with nothing to do.
@@ -1232,7 +1245,11 @@ bool SdlPlatform::openUrl(const std::string& url) {
         engine::logf("refusing to open a link that is not a web address");
         return false;
     }
+#if defined(__EMSCRIPTEN__)
     return SDL_OpenURL(url.c_str()) == 0;
+#else
+    return mUrlOpener.open(url, monotonicSeconds());
+#endif
 }
 
 }  // namespace engine::backend

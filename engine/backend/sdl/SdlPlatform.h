@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/SdlStroke.h"
 #include "engine/backend/sdl/SdlTexture.h"
 #include "engine/backend/sdl/SdlTriangles.h"
+#include "engine/backend/sdl/UrlOpener.h"
 
 #include <cstdint>
 #include <future>
@@ -136,6 +137,7 @@ private:
     SdlFontCache mFonts;
     // The per-user folders refused so far, each said once.
     std::set<std::string> mRefusedFolders;
+    UrlOpener mUrlOpener;
     SdlAudio mAudio;
     SdlEventTranslator mEvents;
     SdlStroke mStroke;
@@ -168,6 +170,7 @@ private:
     bool mFullscreenByHand = false;
     bool mMaximizedBeforeFullscreen = false;
     std::pair<int, int> mWindowedBefore{0, 0};  // the windowed size kept before the last one
+    double mWindowedKeptAt = -1.0;              // and when the last one was kept (monotonic)
     int mWindowedX = 0;                         // where the window was before full screen
     int mWindowedY = 0;
     // Pictures being decoded on other threads; textures still to be decoded hold it weakly.
