@@ -5,16 +5,15 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/Log.h"
+#include "support/engine/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -581,18 +580,16 @@ TEST_F(SdlPlatformTest, AScreenshotThatCannotBeWrittenWholeFailsWithOneLine) {
 
     // A disk that fills part-way through the picture (a file size limit stands in for it):
     // nothing cut short is left behind to be taken for the frame.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit tiny = saved;
-    tiny.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
     const fs::path shot = folder / "shot.png";
     std::vector<std::string> lines;  // not through a file: the limit would cut that short too
     engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
-    const bool written = platform->saveScreenshot(shot.string());
+    bool written = true;
+    {
+        const FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.active());
+        written = platform->saveScreenshot(shot.string());
+    }
     engine::setLogSink({});
-    setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_FALSE(written);
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_FALSE(fs::exists(shot));
