@@ -16,6 +16,12 @@
 namespace engine::backend {
 
 enum class Sampling { Nearest, Linear };
+
+// The largest picture a platform loads: 4096 x 4096 pixels (64 MiB decoded), several times any
+// picture of the game. One with more pixels is refused before it is decoded, like a file that
+// cannot be read, whatever its file's size: a small file can claim a huge picture.
+constexpr int kLargestPictureSide = 4096;
+constexpr std::int64_t kLargestPicturePixels = std::int64_t{kLargestPictureSide} * kLargestPictureSide;
 enum class BlendMode { Alpha, Additive };
 enum class TextAlign { Left, Center, Right };
 

@@ -2,12 +2,33 @@
 
 #include <algorithm>
 
+#include "engine/core/StopRequest.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
 
 namespace engine {
+namespace {
+
+// The start of text that a label draws: at most kMaxLines lines and kMaxBytes bytes, never
+// ending inside a UTF-8 character.
+std::string_view drawnPart(const std::string& text) {
+    std::size_t end = std::min(text.size(), Label::kMaxBytes);
+    std::size_t lines = 1;
+    for (std::size_t i = 0; i < end; ++i) {
+        if (text[i] == '\n' && ++lines > Label::kMaxLines) {
+            end = i;
+            break;
+        }
+    }
+    while (end < text.size() && end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return std::string_view(text).substr(0, end);
+}
+
+}  // namespace
 
 Label* Label::create(const char* text, const char* fontFile, float fontSize) {
     auto* label = new Label();
@@ -57,7 +78,8 @@ void Label::setHorizontalAlignment(backend::TextAlign alignment) {
     render();
 }
 
-Size Label::estimatedSize(const std::string& text, float fontSize) {
+Size Label::estimatedSize(const std::string& whole, float fontSize) {
+    const std::string_view text = drawnPart(whole);
     if (text.empty()) {
         return {};
     }
@@ -82,13 +104,14 @@ Size Label::estimatedSize(const std::string& text, float fontSize) {
 void Label::render() {
     mTexture.reset();
     Size size;
-    if (!mText.empty() && !mFontPath.empty() && mFontSize > 0.0f) {
+    // A program asked to stop draws no more text: a scene still being built ends at once.
+    if (!mText.empty() && !mFontPath.empty() && mFontSize > 0.0f && !stopRequested()) {
         backend::Platform* platform = currentPlatform();
         if (platform == nullptr) {
             size = estimatedSize(mText, mFontSize);
         } else {
             const float scale = Director::getInstance()->getContentScaleFactor();
-            mTexture = platform->renderText(mFontPath, mFontSize * scale, mText, mAlignment);
+            mTexture = platform->renderText(mFontPath, mFontSize * scale, std::string(drawnPart(mText)), mAlignment);
             if (mTexture != nullptr) {
                 size = Size(static_cast<float>(mTexture->pixelWidth()) / scale,
                             static_cast<float>(mTexture->pixelHeight()) / scale);

@@ -10,7 +10,10 @@
 // Without a platform (logic tests, tools) nothing can be rasterised, so the size is an estimate
 // that layout code can rely on: width = 0.5 x font size per character (UTF-8 code point) of
 // the longest line, height = 1.2 x font size per line, lines split at '\n'.
+//
+// Once the program has been asked to stop (engine/core/StopRequest.h), labels rasterise nothing.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,6 +25,14 @@ namespace engine {
 
 class Label : public Node {
 public:
+    // The most one label rasterises: the first kMaxLines lines and at most kMaxBytes bytes of
+    // its text, cut before a whole character. The game's longest text is a few lines of a few
+    // dozen bytes; past these caps a text (a damaged strings file) would cost seconds and
+    // hundreds of megabytes to draw, for a picture taller than any screen. The label keeps its
+    // whole text all the same.
+    static constexpr std::size_t kMaxLines = 64;
+    static constexpr std::size_t kMaxBytes = 4096;
+
     // fontFile is relative to the assets root; fontSize is in points.
     static Label* create(const char* text, const char* fontFile, float fontSize);
     bool initWithString(const char* text, const char* fontFile, float fontSize);
@@ -48,7 +59,7 @@ public:
 
     void draw(Renderer& renderer, const AffineTransform& nodeToWorld) override;
 
-    // The size used when no platform can rasterise the text.
+    // The size used when no platform can rasterise the text (of its capped part, as drawn).
     static Size estimatedSize(const std::string& text, float fontSize);
 
 protected:

@@ -22,6 +22,9 @@
 //
 // The lock is not re-entrant: taking it twice in one process waits for itself and times out.
 // Main thread only, like the rest of the engine; it waits at most kLockWait for another process.
+// A holder that outlasts a whole wait is taken to be stuck: that is said in one line, and until
+// the lock is had again later waits are short, so that a stuck holder costs one wait, not one
+// per file (the caller keeps what it could not write for its next try).
 
 #include <chrono>
 #include <functional>
@@ -36,6 +39,9 @@ public:
     // a holder that takes longer than this is stuck, and the caller's write fails instead of
     // stalling the game.
     static constexpr std::chrono::milliseconds kLockWait{2000};
+
+    // How many set-aside files ("<name>.corrupt-<n>") of one file are kept: the newest.
+    static constexpr std::size_t kKeptAside = 10;
 
     // The exclusive lock on one folder, held until it is destroyed. Move-only.
     class Lock {
@@ -56,6 +62,10 @@ public:
         std::string mFolder;
     };
 
+    // How long the next lockFolderOf waits: kLockWait, or much less while the last wait ran
+    // out and no lock has been had since (a holder that outlasted one wait is stuck).
+    static std::chrono::milliseconds lockWait();
+
     // Locks the folder that holds path ("." for a bare name).
     static Lock lockFolderOf(const std::string& path);
 
@@ -66,6 +76,13 @@ public:
     // The same with a lock the caller already holds on path's folder; false when lock is not
     // held or is for another folder.
     static bool writeLocked(const Lock& lock, const std::string& path, std::string_view bytes);
+
+    // Moves what is at path (a damaged file, a folder, a link, anything) out of the way as
+    // "<path>.corrupt-<n>", n one past the newest set aside before, under a lock the caller
+    // holds on path's folder; nothing is copied, whatever its size. Of the files set aside so,
+    // only the newest kKeptAside stay: older ones are removed. The new name, or empty when
+    // nothing could be moved.
+    static std::string setAside(const Lock& lock, const std::string& path);
 
     // Called with the path after every write that replaced a file, still under the folder's
     // lock: for a host whose files live in memory until it copies them to lasting storage

@@ -163,7 +163,8 @@ void UserDefault::load() {
     if (mFilePath.empty() || !pathExists(mFilePath)) {
         return;
     }
-    const std::optional<std::string> bytes = FileUtils::getInstance()->getFileData(mFilePath);
+    // Never more than the cap: a store too large to be ours is set aside like a damaged one.
+    const std::optional<std::string> bytes = FileUtils::getInstance()->getFileData(mFilePath, kMaxFileBytes);
     std::optional<Entries> entries;
     if (bytes) {
         entries = parseStore(*bytes);
@@ -187,7 +188,7 @@ bool UserDefault::moveAside(Entries* adopt) {
     if (!pathExists(mFilePath)) {
         return true;
     }
-    if (const std::optional<std::string> bytes = FileUtils::getInstance()->getFileData(mFilePath)) {
+    if (const std::optional<std::string> bytes = FileUtils::getInstance()->getFileData(mFilePath, kMaxFileBytes)) {
         if (std::optional<Entries> entries = parseStore(*bytes)) {
             if (adopt != nullptr) {
                 *adopt = std::move(*entries);
@@ -196,15 +197,9 @@ bool UserDefault::moveAside(Entries* adopt) {
             return true;
         }
     }
-    // The first free "<store>.corrupt-<n>": an older set-aside store is never replaced.
-    for (int n = 1; n < 10000; ++n) {
-        const std::string target = mFilePath + ".corrupt-" + std::to_string(n);
-        if (pathExists(target)) {
-            continue;
-        }
-        if (std::rename(mFilePath.c_str(), target.c_str()) != 0) {
-            break;
-        }
+    // As "<store>.corrupt-<n>" after the newest set aside before, which is never replaced.
+    const std::string target = AtomicFile::setAside(lock, mFilePath);
+    if (!target.empty()) {
         logf("the store %s could not be read; it was moved aside to %s", mFilePath.c_str(), target.c_str());
         return true;
     }

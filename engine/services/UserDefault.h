@@ -11,6 +11,7 @@
 // key, a tab and the escaped value, then the line "end". Escapes: "\\" for a backslash and "\xHH"
 // (lower-case hex) for every byte below 0x20 and 0x7f, so tabs and newlines only ever separate.
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -21,6 +22,11 @@ namespace engine {
 class UserDefault {
 public:
     using Entries = std::map<std::string, std::string>;
+
+    // The largest file read as a store. The game's stores hold a few short entries (well under
+    // a kilobyte); anything larger is not one of them and is set aside unread, like a damaged
+    // one, without ever being loaded into memory.
+    static constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
     // A store kept in filePath; an empty path keeps it in memory only. The file is read on first use.
     explicit UserDefault(std::string filePath);

@@ -50,7 +50,10 @@ bool pathExists(const std::string& path) {
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // O_NONBLOCK: a FIFO put in the list's place must not hang the game in open(); the
+    // regular-file check below then refuses it, as it refuses a folder. O_NOFOLLOW: a link is
+    // not the list either.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) {
         return std::nullopt;
     }
@@ -82,15 +85,29 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return bytes;
 }
 
-// The first free "<list>.corrupt-<n>": an older set-aside list is never replaced.
-bool moveAside(const std::string& path) {
-    for (int n = 1; n < 10000; ++n) {
-        const std::string target = path + ".corrupt-" + std::to_string(n);
-        if (!pathExists(target)) {
-            return std::rename(path.c_str(), target.c_str()) == 0;
-        }
+// The dates a list can hold, in seconds since the epoch: from 2000-01-02 to 9999-12-30 UTC, a
+// day inside the years shown, so that every time zone draws a date of four digits from 2000.
+constexpr std::int64_t kEarliestDate = 946771200;
+constexpr std::int64_t kLatestDate = 253402214399;
+
+// Serials 1 to n in the order they had, when the last one reached the bound; the newest stays
+// the newest. run, when it names an entry's serial, follows it.
+void renumber(LeaderboardData& data, std::optional<std::uint64_t>& run) {
+    std::vector<LeaderboardEntry*> byAge;
+    for (LeaderboardEntry& entry : data.entries) {
+        byAge.push_back(&entry);
     }
-    return false;
+    std::sort(byAge.begin(), byAge.end(), [](const auto* a, const auto* b) { return a->serial < b->serial; });
+    const bool newestListed = !byAge.empty() && byAge.back()->serial == data.lastSerial;
+    std::optional<std::uint64_t> renumberedRun;
+    for (std::size_t i = 0; i < byAge.size(); ++i) {
+        if (run && byAge[i]->serial == *run) {
+            renumberedRun = i + 1;
+        }
+        byAge[i]->serial = i + 1;
+    }
+    run = renumberedRun;
+    data.lastSerial = byAge.size() + (newestListed ? 0 : 1);
 }
 
 bool better(const LeaderboardEntry& a, const LeaderboardEntry& b) {
@@ -122,11 +139,8 @@ bool Leaderboard::isAvailable() const {
         ::access(parent.c_str(), W_OK | X_OK) != 0) {
         return false;
     }
-    struct stat list {};
-    if (::lstat(mFilePath.c_str(), &list) != 0) {
-        return errno == ENOENT;
-    }
-    return S_ISREG(list.st_mode);
+    // Whatever else is where the list goes (a folder, a link, a FIFO) is moved aside by record().
+    return true;
 }
 
 std::optional<LeaderboardData> Leaderboard::parseLeaderboard(std::string_view bytes) {
@@ -145,7 +159,8 @@ std::optional<LeaderboardData> Leaderboard::parseLeaderboard(std::string_view by
         bytes.remove_prefix(newline + 1);
         if (!sawLast) {
             const auto parts = fields(line);
-            if (parts.size() != 2 || parts[0] != "last" || !parseNumber(parts[1], data.lastSerial)) {
+            if (parts.size() != 2 || parts[0] != "last" || !parseNumber(parts[1], data.lastSerial) ||
+                data.lastSerial > kMaxSerial) {
                 return std::nullopt;
             }
             sawLast = true;
@@ -158,6 +173,7 @@ std::optional<LeaderboardData> Leaderboard::parseLeaderboard(std::string_view by
         LeaderboardEntry entry;
         if (parts.size() != 3 || !parseNumber(parts[0], entry.serial) || !parseNumber(parts[1], entry.total) ||
             !parseNumber(parts[2], entry.recordedAt) || entry.serial == 0 || entry.serial > data.lastSerial ||
+            entry.total > kMaxTotal || entry.recordedAt < kEarliestDate || entry.recordedAt > kLatestDate ||
             data.entries.size() == kCapacity) {
             return std::nullopt;
         }
@@ -216,7 +232,7 @@ LeaderboardData Leaderboard::read() const {
 }
 
 bool Leaderboard::record(std::int32_t total) {
-    if (!isAvailable() || total < 0) {
+    if (!isAvailable() || total < 0 || total > kMaxTotal) {
         return false;
     }
     // Read, merge and write under the folder's lock: another copy of the game waits its turn.
@@ -233,17 +249,18 @@ bool Leaderboard::record(std::int32_t total) {
         }
         if (parsed) {
             data = std::move(*parsed);
-        } else if (!moveAside(mFilePath)) {
+        } else if (engine::AtomicFile::setAside(lock, mFilePath).empty()) {
             return false;  // never write over a list that may still be the player's
         }
     }
-    if (data.lastSerial == std::numeric_limits<std::uint64_t>::max()) {
-        return false;
+    if (data.lastSerial >= kMaxSerial) {
+        renumber(data, mRunSerial);
     }
     if (mRunSerial && total >= mRunTotal) {
         std::erase_if(data.entries, [&](const LeaderboardEntry& e) { return e.serial == *mRunSerial; });
     }
-    const LeaderboardEntry entry{data.lastSerial + 1, total, mClock()};
+    // A clock set outside the years a list holds still records the total, at the nearest date.
+    const LeaderboardEntry entry{data.lastSerial + 1, total, std::clamp(mClock(), kEarliestDate, kLatestDate)};
     data.lastSerial = entry.serial;
     insertEntry(data, entry);
     if (!engine::AtomicFile::writeLocked(lock, mFilePath, serializeLeaderboard(data))) {

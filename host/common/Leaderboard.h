@@ -13,14 +13,17 @@
 //
 // Every change is made under the folder's lock, on a fresh read of the file, and written by
 // replacing the file atomically, so two copies of the game running at once never lose each
-// other's entries and a crash never leaves half a file. A file that cannot be read is moved aside
-// (".corrupt-<n>") before anything is written, never overwritten.
+// other's entries and a crash never leaves half a file. A file that cannot be read, and anything
+// else in the list's place (a folder, a link, a FIFO), is moved aside (".corrupt-<n>", the newest
+// few kept) before anything is written, never overwritten; it is never waited on either.
 //
 // File format (version 1), one record per line, numbers in decimal:
 //     card-recall-leaderboard 1
 //     last <serial of the latest total recorded>
 //     <serial> <total> <unix seconds>      (at most ten lines, best first)
 //     end
+// Serials are at most kMaxSerial, totals at most kMaxTotal, and dates within the years 2000 to
+// 9999: a row past them could not have been written, and the file is refused as damaged.
 
 #include <cstdint>
 #include <functional>
@@ -45,6 +48,11 @@ struct LeaderboardData {
 class Leaderboard {
 public:
     static constexpr std::size_t kCapacity = 10;
+    // The largest total stored. Twelve shipped levels score a few thousand points at most; the
+    // bound is far above that and still fits the panel's column.
+    static constexpr std::int32_t kMaxTotal = 999999;
+    // The largest serial: one is used per won level, so no player comes near it.
+    static constexpr std::uint64_t kMaxSerial = 1000000000000000;
     using Clock = std::function<std::int64_t()>;
 
     // filePath empty: nothing can be stored and the list stays empty. clock empty: the system's.
@@ -54,11 +62,11 @@ public:
     // folder is.
     static std::string pathInFolder(const std::string& folder);
 
-    // True when a total can be stored: the folder exists and can be written, and nothing that is
-    // not a plain file sits where the list goes.
+    // True when a total can be stored: the folder exists and can be written.
     bool isAvailable() const;
 
-    // Records a total reached now. False (the file untouched) when it could not be stored.
+    // Records a total reached now (a clock outside the list's years gives the nearest date it
+    // holds). False (the file untouched) when it could not be stored, or is over kMaxTotal.
     bool record(std::int32_t total);
 
     // The list as stored now; empty when there is none or it cannot be read.

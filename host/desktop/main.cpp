@@ -8,10 +8,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "HostOptions.h"
 #include "HostServices.h"
+#include "StopSignals.h"
 #include "WindowMemory.h"
 #include "WindowSize.h"
 #include "app/GameApplication.h"
@@ -20,6 +22,7 @@
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Identity.h"
+#include "engine/core/StopRequest.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderView.h"
@@ -43,7 +46,7 @@ constexpr bool kTearDownAtExit = false;
 int runWindow(engine::Director* director, engine::backend::Platform& platform) {
     double last = platform.monotonicSeconds();
     double waited = 0.0;  // how long the last wait for an event was allowed to last
-    while (!director->isEnded()) {
+    while (!director->isEnded() && !engine::stopRequested()) {
         const double now = platform.monotonicSeconds();
         double elapsed = std::max(0.0, now - last);
         last = now;
@@ -78,12 +81,36 @@ int runWindow(engine::Director* director, engine::backend::Platform& platform) {
     return 0;
 }
 
+// The window's state, kept on the way out even when the program does not get back to main():
+// Xlib ends it with exit() when the X server goes away. Kept only when it changed.
+struct WindowKeeper {
+    const WindowMemory* memory = nullptr;
+    engine::backend::Platform* platform = nullptr;
+    std::optional<engine::backend::WindowState> remembered;
+    // The window a start opens when nothing is kept: while nothing is, it is not written down.
+    std::optional<engine::backend::WindowState> firstWindow;
+    bool kept = false;
+
+    void keep() {
+        if (kept || memory == nullptr || platform == nullptr) {
+            return;
+        }
+        kept = true;
+        const engine::backend::WindowState now = platform->windowState();
+        if (!remembered || now.width != remembered->width || now.height != remembered->height ||
+            now.fullscreen != remembered->fullscreen) {
+            static_cast<void>(memory->keep(now, firstWindow));
+        }
+    }
+};
+WindowKeeper windowKeeper;
+
 int runScreenshot(engine::Director* director, const HostOptions& options) {
     for (int i = 0; i < options.frames; ++i) {
         director->mainLoop(1.0 / 60.0);
     }
+    // A screenshot not written whole fails; the platform's one line has said why.
     if (!director->saveScreenshot(options.screenshotPath)) {
-        std::fprintf(stderr, "card-recall: could not write the screenshot %s\n", options.screenshotPath.c_str());
         return 1;
     }
     return 0;
@@ -198,6 +225,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::setCurrentPlatform(platform.get());
+    if (!offscreen) {
+        installStopSignals();
+        const WindowSize first = firstWindowSize(room);
+        windowKeeper = {&memory, platform.get(), remembered,
+                        engine::backend::WindowState{first.width, first.height, false}, false};
+        std::atexit([] { windowKeeper.keep(); });
+    }
 
     HostServiceSettings settings;
     settings.bannerHeight = options.bannerHeight;
@@ -216,10 +250,7 @@ int main(int argc, char** argv) {
     // The window's loop ends when the game ends the director (the main menu's back key) or the
     // window is closed; minimising and restoring reach the game as background and foreground.
     const int status = offscreen ? runScreenshot(director, options) : runWindow(director, *platform);
-    if (!offscreen) {
-        const WindowSize first = firstWindowSize(room);
-        memory.keep(platform->windowState(), engine::backend::WindowState{first.width, first.height, false});
-    }
+    windowKeeper.keep();
     director->purge();
     // Every change of a setting is flushed at once; this keeps whatever else is pending.
     // A store that cannot be written has already said so; the exit status is the game's.

@@ -74,7 +74,7 @@ std::optional<std::string> readStringsFile() {
     if (path.empty()) {
         return std::nullopt;
     }
-    return files->getFileData(path);
+    return files->getFileData(path, kMaxStringsFileBytes);
 }
 
 }  // namespace
@@ -97,13 +97,15 @@ const char* localizedString(const char* key) {
         return "";
     }
     std::map<std::string, std::string>& strings = table();
-    bool loading = false;
-    if (strings.empty()) {
-        // A file without usable lines leaves the table empty: the next lookup reads it again.
+    // Read once, whatever it gave: a file without usable lines, read again at every lookup,
+    // would cost its whole read many times a frame.
+    static bool loaded = false;
+    const bool loading = !loaded;
+    if (loading) {
+        loaded = true;
         if (std::optional<std::string> bytes = readStringsFile()) {
             strings = parseStringsFile(*bytes);
         }
-        loading = true;
     }
     const auto found = strings.find(key);
     if (found == strings.end() || (loading && found->second.empty())) {

@@ -1,7 +1,8 @@
 #pragma once
 // Every text the player sees is named in the code by a key ("level.id", "paused", ...) and
 // looked up in the strings file "en.lproj/Localizable.strings" among the assets. The file is
-// read on the first lookup into a table that lives as long as the process.
+// read on the first lookup into a table that lives as long as the process; it is read once,
+// even when it held no usable line or could not be read.
 //
 // The file's lines have the form   "key" = "value";   and are read one by one:
 //   - a line holding "/*", "//" or "*/" anywhere is skipped (a comment is known only by the
@@ -16,9 +17,14 @@
 //   - the first definition of a key is the one kept.
 // Lines end at line feeds only: a carriage return stays at the end of its line.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
+
+// The largest strings file read. The game's own is under a kilobyte; a larger file is not
+// read at all, and every key then shows itself, as with a missing file.
+constexpr std::size_t kMaxStringsFileBytes = 1024 * 1024;
 
 // The text of key. A key that is not in the table, or a missing or unreadable strings file,
 // gives key itself (valid as long as the caller's key). The call that loads the file answers

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "app/GameApplication.h"
 #include "common/GlobalUtility.h"
 #include "common/ResourceContainer.h"
@@ -121,28 +125,62 @@ TEST(GameApplication, WithSoundSwitchedOffTheMusicStaysSilentAfterTheBackground)
     engine::AutoreleasePool::getInstance()->drain();
 }
 
+namespace {
+
+// Which services exist at a moment: S settings, G screen metrics, O sound, R image resources,
+// M menus, T stage catalogue.
+std::string servicesUp() {
+    std::string up;
+    up += SettingsManager::mSettingsManager != nullptr ? "S" : "";
+    up += GlobalUtility::globalUtility != nullptr ? "G" : "";
+    up += SoundManager::mSounds != nullptr ? "O" : "";
+    up += ResourceContainer::mResources != nullptr ? "R" : "";
+    up += MenuManager::mMenuManager != nullptr ? "M" : "";
+    up += Stage::mChallengeItems != nullptr ? "T" : "";
+    return up;
+}
+
+// Notes which services are up whenever a start-up step reaches the platform: the screen metrics
+// ask the host for the banner, sound preloads its files, the menus and the first scene load
+// their pictures.
+class StartWatchingPlatform : public FakePlatform {
+public:
+    std::vector<std::string> seen;
+    void note(const char* what) {
+        const std::string now = std::string(what) + " " + servicesUp();
+        if (seen.empty() || seen.back() != now) {
+            seen.push_back(now);
+        }
+    }
+    std::unique_ptr<engine::backend::Texture> loadTexture(const std::string& path) override {
+        note("picture");
+        return FakePlatform::loadTexture(path);
+    }
+    std::unique_ptr<engine::backend::Sound> loadSound(const std::string& path) override {
+        note("sound");
+        return FakePlatform::loadSound(path);
+    }
+};
+
+}  // namespace
+
 TEST(GameApplication, ServicesStartInTheirOrderEachSeeingTheOnesBefore) {
-    // The screen metrics ask the host for the banner height while they start: look around then.
-    bool settingsBefore = false;
-    bool soundAfter = false;
-    bool resourcesAfter = false;
-    bool stageAfter = false;
+    StartWatchingPlatform platform;
+    engine::setCurrentPlatform(&platform);
+    engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
     engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F", [&] {
-        settingsBefore = SettingsManager::mSettingsManager != nullptr;
-        soundAfter = SoundManager::mSounds == nullptr;
-        resourcesAfter = ResourceContainer::mResources == nullptr;
-        stageAfter = Stage::mChallengeItems == nullptr;
+        platform.note("banner");
         return engine::HostBridge::HostValue(0.0f);
     });
     GameApplication app;
     app.run();
-    EXPECT_TRUE(settingsBefore) << "settings come first";
-    EXPECT_TRUE(soundAfter) << "sound comes after the screen metrics";
-    EXPECT_TRUE(resourcesAfter) << "the image catalogue comes after the screen metrics";
-    EXPECT_TRUE(stageAfter) << "the stage catalogue comes last";
+    // Settings, screen metrics, sound, images, menus, stage: each step sees every one before it
+    // and none after it, and the first scene's pictures come when all are up.
+    EXPECT_EQ(platform.seen, (std::vector<std::string>{"banner SG", "sound SGO", "picture SGOR", "picture SGORMT"}));
     engine::HostBridge::clearStaticMethods();
     Director::getInstance()->purge();
     engine::AutoreleasePool::getInstance()->drain();
+    engine::setCurrentPlatform(nullptr);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -158,10 +159,47 @@ TEST_F(LocalizedStringTest, AMissingOrUnreadableFileShowsTheKeys) {
     EXPECT_EQ(localizedString(key), key) << "no assets root";
 }
 
-TEST_F(LocalizedStringTest, AFileWithoutUsableLinesIsReadAgainOnTheNextCall) {
+TEST_F(LocalizedStringTest, AFileWithoutUsableLinesIsReadOnceLikeAnyOther) {
+    // Read again at every lookup, a large unusable file would cost its whole read per frame.
     writeStrings("/* nothing yet */\n");
     const char* key = "paused";
     EXPECT_EQ(localizedString(key), key);
     writeStrings("\"paused\" = \"Paused\";\n");
-    EXPECT_STREQ(localizedString(key), "Paused");
+    EXPECT_EQ(localizedString(key), key) << "the failed load is remembered";
 }
+
+namespace {
+
+struct SizeCase {
+    const char* name;
+    std::uintmax_t size;
+    bool read;
+};
+
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << c.name; }
+
+class StringsFileSize : public LocalizedStringTest, public testing::WithParamInterface<SizeCase> {};
+
+const SizeCase kSizeCases[] = {
+    {"AtTheLimit", kMaxStringsFileBytes, true},
+    {"OneByteOver", kMaxStringsFileBytes + 1, false},
+    {"HundredGigabytesSparse", std::uintmax_t{100} << 30, false},
+};
+
+}  // namespace
+
+// Each case runs in a process of its own: the table is loaded once per process.
+TEST_P(StringsFileSize, AFileOverTheLimitIsNeverReadAndEveryKeyShowsItself) {
+    // A definition first, then blanks (a sparse tail past the first block costs no disk).
+    writeStrings("\"paused\" = \"Paused\";\n");
+    std::filesystem::resize_file(root / "en.lproj" / "Localizable.strings", GetParam().size);
+    const char* key = "paused";
+    if (GetParam().read) {
+        EXPECT_STREQ(localizedString(key), "Paused");
+    } else {
+        EXPECT_EQ(localizedString(key), key);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StringsFileSize, testing::ValuesIn(kSizeCases),
+                         [](const testing::TestParamInfo<SizeCase>& param) { return std::string(param.param.name); });

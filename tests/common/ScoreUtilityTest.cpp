@@ -62,6 +62,9 @@ TEST(ScoreUtilityTest, TheHostReadsTheTotalItWasAskedToSubmit) {
     EXPECT_EQ(ScoreUtility::getScore(), 350);
 }
 
+// On x86-64 an aligned 32-bit read never tears, so this can only fail where the read is checked:
+// scripts/thread-check runs it under ThreadSanitizer (in CI), where a read that is not atomic
+// is a reported race.
 TEST(ScoreUtilityTest, AHostThreadReadingWhileTheGameWritesSeesOnlyTotalsThatWereSet) {
     std::atomic<bool> done{false};
     std::set<std::int32_t> seen;

@@ -22,6 +22,7 @@
 #include "menus/GameMenu.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "menus/PracticeMenu.h"
 #include "support/game/GameFixture.h"
 
 using engine::Point;
@@ -118,8 +119,15 @@ TEST_F(GameSceneTest, APracticeSceneShowsItsDifficultyAndNoClock) {
     EXPECT_TRUE(MenuContainer::isEmpty());
 
     // The chooser over a running scene keeps it: a new type and the next level.
-    scene->setGameType(GameType::createPractice(PracticeEasy));
-    scene->nextLevel();
+    MenuManager::showMenu(MenuManager::kPracticeMenu);
+    auto* chooser = dynamic_cast<PracticeMenu*>(MenuManager::menuById(MenuManager::kPracticeMenu));
+    ASSERT_NE(chooser, nullptr);
+    chooser->startEasy(nullptr);
+    advance(1.0 / 60.0);
+    EXPECT_EQ(engine::Director::getInstance()->getRunningScene()->getChildren().front(), scene)
+        << "the same scene, not a new one";
+    EXPECT_TRUE(MenuContainer::isEmpty());
+    EXPECT_TRUE(scene->getActive());
     EXPECT_EQ(scene->getLevelLabel()->getString(), "Easy");
     EXPECT_EQ(scene->getLevel()->getId(), 0u);
     EXPECT_EQ(scene->getGameStatus(), StatusPreview);

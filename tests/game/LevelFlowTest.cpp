@@ -20,10 +20,13 @@
 #include "game/GameScene.h"
 #include "game/GameType.h"
 #include "levels/Level.h"
+#include "menus/GameCompleteMenu.h"
 #include "menus/GameMenu.h"
+#include "menus/GameOverMenu.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuScene.h"
+#include "menus/NextLevelMenu.h"
 #include "support/game/GameFixture.h"
 
 namespace {
@@ -48,10 +51,17 @@ protected:
     void tapWrong(GameScene* scene, std::size_t k = 0) {
         tap(gridCardWithFace(scene, taskCard(scene, k)->getTop(), false));
     }
-    // The dialog's own steps for its entries: the scene's operation, then the dialog goes.
-    void choose(GameScene* scene, void (GameScene::*entry)()) {
-        (scene->*entry)();
-        MenuManager::hideMenu();
+    // Chooses an entry of the dialog on top, as a tap on it does: the dialog's own callback,
+    // which plays the button sound, starts the scene's level and puts the dialog away.
+    template <typename Dialog>
+    void choose(void (Dialog::*entry)(engine::Ref*)) {
+        ASSERT_FALSE(MenuContainer::isEmpty());
+        auto* dialog = dynamic_cast<Dialog*>(MenuManager::menuById(MenuContainer::all().back()));
+        ASSERT_NE(dialog, nullptr) << "the dialog shown is the one whose entry is chosen";
+        const int presses = timesPlayed("mfx/pressbutton.mp3");
+        (dialog->*entry)(nullptr);
+        EXPECT_EQ(timesPlayed("mfx/pressbutton.mp3"), presses + 1) << "the entry plays the button sound";
+        EXPECT_TRUE(MenuContainer::isEmpty()) << "and puts the dialog away";
     }
     // The layer of the running scene, after the director has switched scenes.
     engine::Node* runningLayer() {
@@ -144,7 +154,8 @@ TEST_F(LevelFlowTest, AWonLevelScoresTenPerSecondShownAtTheWinningTap) {
 
     // The next level adds its own score to the total.
     useLevelFiles({{"challenge/level_2.xml", levelFile(30, 0, 2, 2, 1, {kApple})}});
-    choose(scene, &GameScene::nextLevel);
+    choose(&NextLevelMenu::nextLevel);
+    EXPECT_TRUE(scene->getActive()) << "the scene takes touches again";
     EXPECT_EQ(scene->getLevelLabel()->getString(), "Level 2");
     startPlay();
     tapRight(scene, 0);
@@ -179,7 +190,7 @@ TEST_F(LevelFlowTest, AWaitOfOneLevelNeverReachesTheNext) {
     ASSERT_EQ(MenuContainer::all(), Menus{3});
     advance(3.0);
     EXPECT_EQ(MenuContainer::all(), Menus{3}) << "once";
-    choose(scene, &GameScene::replay);
+    choose(&GameOverMenu::replay);
     EXPECT_TRUE(MenuContainer::isEmpty());
     advance(0.9);
     EXPECT_TRUE(MenuContainer::isEmpty()) << "the old wait is gone";
@@ -196,7 +207,7 @@ TEST_F(LevelFlowTest, AWrongTapIsReplayedWithTheSameLevelAndTotal) {
     advance(2.0);
     ASSERT_EQ(MenuContainer::all(), Menus{3});
     EXPECT_EQ(timesPlayed("mfx/levelcomplete.mp3"), 0);
-    choose(scene, &GameScene::replay);
+    choose(&GameOverMenu::replay);
     EXPECT_EQ(scene->getNextLevelId(), 0u);
     EXPECT_EQ(scene->getTotalScore(), 500u);
     EXPECT_EQ(scene->getLevelScore(), 0u);
@@ -218,7 +229,7 @@ TEST_F(LevelFlowTest, TheLastLevelLeadsToPlayAgainFromTheFirstWithNoTotal) {
     EXPECT_EQ(MenuContainer::all(), Menus{2}) << "the last challenge level is won";
     EXPECT_EQ(scene->getNextLevelId(), 11u);
     EXPECT_EQ(scene->getTotalScore(), 200u);
-    choose(scene, &GameScene::playAgain);
+    choose(&GameCompleteMenu::playAgain);
     EXPECT_EQ(scene->getNextLevelId(), 0u);
     EXPECT_EQ(scene->getTotalScore(), 0u);
     EXPECT_EQ(scene->getLevelLabel()->getString(), "Level 1");

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -459,3 +464,64 @@ TEST_F(HostServicesTest, ANoticeOfTwoLinesFitsASmallPhoneAndComesOverTheLeaderbo
 }
 
 }  // namespace
+
+namespace {
+
+// Something other than a list where the list goes, as a user sharing the folder could plant it.
+struct Squatter {
+    const char* name;
+    void (*plant)(const fs::path& at, const fs::path& folder);
+};
+
+const Squatter kSquatters[] = {
+    {"fifo", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); }},
+    {"folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }},
+    {"link_to_a_file",
+     [](const fs::path& at, const fs::path& folder) {
+         std::ofstream(folder / "elsewhere") << "card-recall-leaderboard 1\nlast 1\n1 900 1700000000\nend\n";
+         fs::create_symlink(folder / "elsewhere", at);
+     }},
+    {"dangling_link", [](const fs::path& at, const fs::path& folder) { fs::create_symlink(folder / "nowhere", at); }},
+};
+
+class LeaderboardSquatterTest : public HostServicesTest, public testing::WithParamInterface<Squatter> {};
+
+}  // namespace
+
+TEST_P(LeaderboardSquatterTest, HighScoresOpenAtOnceEmptyAndTheNextTotalMovesItAside) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    const fs::path list = Leaderboard::pathInFolder(folder.string());
+    ASSERT_NO_FATAL_FAILURE(GetParam().plant(list, folder));
+    EXPECT_TRUE(callBool("isLeaderboardAvailable")) << "what is in the way can be moved aside";
+
+    // A reader stuck in open() on a FIFO is let go by a writer: the watchdog plays one.
+    std::atomic<bool> shown{false};
+    std::atomic<bool> released{false};
+    std::thread watchdog([&] {
+        for (int i = 0; i < 500 && !shown; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (!shown) {
+            released = true;
+            const int fd = ::open(list.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    });
+    callVoid(kScore, "showLeaderboard");
+    shown = true;
+    watchdog.join();
+    EXPECT_FALSE(released) << "showing the list waited on a FIFO";
+    frame();
+    ASSERT_TRUE(services->overlay()->isShowing());
+    EXPECT_EQ(services->overlay()->linesShown().at(1), "No scores yet");
+
+    submit(420);
+    EXPECT_EQ(fs::symlink_status(list).type(), fs::file_type::regular) << "a list of its own now";
+    EXPECT_EQ(services->leaderboard().read().entries.size(), 1u);
+    EXPECT_TRUE(fs::exists(fs::symlink_status(list.string() + ".corrupt-1"))) << "moved aside, not removed";
+}
+
+INSTANTIATE_TEST_SUITE_P(InTheWay, LeaderboardSquatterTest, testing::ValuesIn(kSquatters),
+                         [](const testing::TestParamInfo<Squatter>& param) { return std::string(param.param.name); });

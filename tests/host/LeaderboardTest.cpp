@@ -2,9 +2,12 @@
 // totals make one entry, and what happens to a damaged or unreachable file.
 
 #include "Leaderboard.h"
+#include "LeaderboardOverlay.h"
+#include "engine/services/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,9 +57,9 @@ TEST_F(LeaderboardTest, FileIsInTheFolderGivenAndEmptyWithoutOne) {
 TEST_F(LeaderboardTest, WrittenListReadsBackTheSame) {
     LeaderboardData data;
     data.lastSerial = 7;
-    data.entries = {{3, 900, 1700000000}, {7, 900, 1700000500}, {1, 0, 0}};
+    data.entries = {{3, 900, 1700000000}, {7, 900, 1700000500}, {1, 0, 1600000000}};
     const std::string bytes = Leaderboard::serializeLeaderboard(data);
-    EXPECT_EQ(bytes, "card-recall-leaderboard 1\nlast 7\n3 900 1700000000\n7 900 1700000500\n1 0 0\nend\n");
+    EXPECT_EQ(bytes, "card-recall-leaderboard 1\nlast 7\n3 900 1700000000\n7 900 1700000500\n1 0 1600000000\nend\n");
     EXPECT_EQ(Leaderboard::parseLeaderboard(bytes), data);
     EXPECT_EQ(Leaderboard::parseLeaderboard("card-recall-leaderboard 1\nlast 0\nend\n"), LeaderboardData{});
 }
@@ -164,12 +167,10 @@ TEST_F(LeaderboardTest, DamagedListIsMovedAsideNeverOverwritten) {
 
 TEST_F(LeaderboardTest, NothingIsStoredWhereNoListCanBe) {
     writeFile(folder / "plain-file", "x");
-    fs::create_directories(folder / "list-is-a-folder" / "Leaderboard.scores");
     const std::pair<const char*, std::string> places[] = {
         {"no path", ""},
         {"no such folder", (folder / "missing" / "Leaderboard.scores").string()},
         {"folder is a file", (folder / "plain-file" / "Leaderboard.scores").string()},
-        {"list is a folder", (folder / "list-is-a-folder" / "Leaderboard.scores").string()},
     };
     for (const auto& [name, where] : places) {
         Leaderboard board(where, clock);
@@ -177,7 +178,6 @@ TEST_F(LeaderboardTest, NothingIsStoredWhereNoListCanBe) {
         EXPECT_FALSE(board.record(100)) << name;
         EXPECT_EQ(board.read(), LeaderboardData{}) << name;
     }
-    EXPECT_TRUE(fs::is_directory(folder / "list-is-a-folder" / "Leaderboard.scores"));
 
     Leaderboard good(path, clock);
     EXPECT_TRUE(good.isAvailable()) << "a folder that can be written, before the first total";
@@ -186,3 +186,90 @@ TEST_F(LeaderboardTest, NothingIsStoredWhereNoListCanBe) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> setAside(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& file : fs::directory_iterator(folder)) {
+        if (file.path().filename().string().find(".corrupt-") != std::string::npos) {
+            names.push_back(file.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST_F(LeaderboardTest, ALastSerialAtOrPastItsBoundNeverStopsTheRecording) {
+    // Far past what any player reaches, one serial per won level: written only by a hand.
+    writeFile(path, "card-recall-leaderboard 1\nlast 18446744073709551615\n5 300 1700000000\nend\n");
+    Leaderboard board(path, clock);
+    ASSERT_TRUE(board.record(100)) << "a list that could not have been written is set aside";
+    EXPECT_EQ(totals(board.read()), std::vector<std::int32_t>{100});
+    EXPECT_TRUE(fs::exists(path + ".corrupt-1"));
+
+    // At the bound itself the list is ours: the serials start again, order and newest kept.
+    const std::string last = std::to_string(Leaderboard::kMaxSerial);
+    writeFile(path,
+              "card-recall-leaderboard 1\nlast " + last + "\n" + last + " 300 1700000000\n7 200 1700000000\nend\n");
+    Leaderboard atBound(path, clock);
+    ASSERT_NE(Leaderboard::newest(atBound.read()), nullptr);
+    ASSERT_TRUE(atBound.record(50));
+    ASSERT_TRUE(atBound.record(60)) << "and keeps going";
+    const LeaderboardData data = atBound.read();
+    EXPECT_EQ(totals(data), (std::vector<std::int32_t>{300, 200, 60}));
+    EXPECT_LT(data.lastSerial, 10u);
+    EXPECT_LT(data.entries[1].serial, data.entries[0].serial) << "the older entry keeps the smaller serial";
+    EXPECT_EQ(Leaderboard::newest(data)->total, 60);
+}
+
+TEST_F(LeaderboardTest, ThousandsOfSetAsideListsNeitherStopTheRecordingNorPileUp) {
+    for (int n = 1; n <= 9999; ++n) {
+        writeFile(path + ".corrupt-" + std::to_string(n), "old " + std::to_string(n));
+    }
+    writeFile(path, "damaged");
+    Leaderboard board(path, clock);
+    ASSERT_TRUE(board.record(100));
+    EXPECT_EQ(totals(board.read()), std::vector<std::int32_t>{100});
+    const std::vector<std::string> kept = setAside(folder);
+    EXPECT_EQ(kept.size(), engine::AtomicFile::kKeptAside) << "only the newest few are kept";
+    EXPECT_EQ(readFile(path + ".corrupt-10000"), "damaged") << "the newest of all";
+    EXPECT_EQ(readFile(path + ".corrupt-9999"), "old 9999");
+    EXPECT_FALSE(fs::exists(path + ".corrupt-1"));
+}
+
+TEST_F(LeaderboardTest, RowsTheGameCanNeverWriteAreRefused) {
+    const std::string head = "card-recall-leaderboard 1\nlast 5\n5 ";
+    const std::string over = std::to_string(Leaderboard::kMaxTotal + 1);
+    const std::pair<const char*, std::string> rows[] = {
+        {"a total past what the levels can score", over + " 1700000000"},
+        {"the largest total", "2147483647 1700000000"},
+        {"a date before 2000", "100 946684799"},
+        {"the epoch", "100 0"},
+        {"a date after 9999", "100 253402300800"},
+    };
+    for (const auto& [name, row] : rows) {
+        EXPECT_FALSE(Leaderboard::parseLeaderboard(head + row + "\nend\n")) << name;
+    }
+    EXPECT_TRUE(Leaderboard::parseLeaderboard(head + std::to_string(Leaderboard::kMaxTotal) + " 1700000000\nend\n"));
+    Leaderboard board(path, clock);
+    EXPECT_FALSE(board.record(Leaderboard::kMaxTotal + 1)) << "never written either";
+    EXPECT_FALSE(fs::exists(path));
+}
+
+TEST_F(LeaderboardTest, AClockOutsideTheListsYearsWritesADateTheListReadsBack) {
+    for (const std::int64_t wrong : {std::int64_t{-86400}, std::int64_t{0}, std::int64_t{400000000000}}) {
+        now = wrong;
+        Leaderboard board(path, clock);
+        ASSERT_TRUE(board.record(100)) << wrong;
+        const LeaderboardData data = Leaderboard(path).read();
+        ASSERT_EQ(data.entries.size(), 1u) << "the list written with the clock at " << wrong << " reads back";
+        const std::string date = LeaderboardOverlay::formatDate(data.entries[0].recordedAt);
+        EXPECT_TRUE(date == (wrong > 0 ? "9999-12-31" : "2000-01-01") ||
+                    date == (wrong > 0 ? "9999-12-30" : "2000-01-02"))
+            << date;
+        fs::remove(path);
+    }
+}

@@ -5,12 +5,18 @@
 #include "engine/backend/sdl/SdlRendererChoice.h"
 #include "engine/backend/sdl/SdlTexture.h"
 #include "engine/backend/sdl/SdlTriangles.h"
+#include "engine/backend/sdl/SdlUserFolder.h"
 #include "engine/backend/sdl/SdlX11.h"
 
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +24,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -141,19 +148,27 @@ int initSubsystems(Uint32 flags) {
     return SDL_InitSubSystem(flags);
 }
 
-// The size a PNG file gives in its header, without decoding it; false for anything else.
-bool pngSize(const std::string& path, int& width, int& height) {
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
+// What a picture file's first bytes say, read without decoding it and without waiting on
+// anything that is not a regular file (a FIFO in the assets' place would block an fopen).
+enum class PictureFile { Png, Other, NotAFile };
+
+PictureFile pictureFile(const std::string& path, int& width, int& height) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return PictureFile::NotAFile;
     }
+    struct stat info {};
     unsigned char header[24] = {};
-    const bool read = SDL_RWread(file, header, 1, sizeof header) == sizeof header;
-    SDL_RWclose(file);
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool read = regular && ::read(fd, header, sizeof header) == static_cast<ssize_t>(sizeof header);
+    ::close(fd);
+    if (!regular) {
+        return PictureFile::NotAFile;
+    }
     static const unsigned char kStart[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
                                            0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     if (!read || std::memcmp(header, kStart, sizeof kStart) != 0) {
-        return false;
+        return PictureFile::Other;
     }
     const auto bigEndian = [&](int at) {
         return (std::uint32_t{header[at]} << 24) | (std::uint32_t{header[at + 1]} << 16) |
@@ -162,11 +177,65 @@ bool pngSize(const std::string& path, int& width, int& height) {
     const std::uint32_t w = bigEndian(16);
     const std::uint32_t h = bigEndian(20);
     if (w < 1 || h < 1 || w > static_cast<std::uint32_t>(INT_MAX) || h > static_cast<std::uint32_t>(INT_MAX)) {
-        return false;
+        return PictureFile::Other;
     }
     width = static_cast<int>(w);
     height = static_cast<int>(h);
+    return PictureFile::Png;
+}
+
+bool withinPictureLimit(int width, int height) {
+    return width <= kLargestSurfaceSide && height <= kLargestSurfaceSide &&
+           static_cast<std::int64_t>(width) * height <= kLargestPicturePixels;
+}
+
+void sayTooLarge(const std::string& path, int width, int height) {
+    engine::logf("cannot load picture %s: %d x %d pixels, more than the %d x %d a picture may have", path.c_str(),
+                 width, height, kLargestPictureSide, kLargestPictureSide);
+}
+
+bool writeAll(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t count = ::write(fd, bytes, size);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            return false;
+        }
+        bytes += count;
+        size -= static_cast<std::size_t>(count);
+    }
     return true;
+}
+
+// A PNG encoded into memory, so that every write of it, and the close, can be checked.
+std::optional<std::string> encodePng(SDL_Surface* picture) {
+    std::string bytes;
+    SDL_RWops* out = SDL_AllocRW();
+    if (out == nullptr) {
+        return std::nullopt;
+    }
+    out->hidden.unknown.data1 = &bytes;
+    out->size = [](SDL_RWops*) -> Sint64 { return -1; };
+    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    out->write = [](SDL_RWops* context, const void* from, size_t size, size_t count) -> size_t {
+        auto* into = static_cast<std::string*>(context->hidden.unknown.data1);
+        into->append(static_cast<const char*>(from), size * count);
+        return count;
+    };
+    out->seek = [](SDL_RWops* context, Sint64, int whence) -> Sint64 {
+        // Only asked where it stands: nothing is written but at the end.
+        return whence == RW_SEEK_CUR
+                   ? static_cast<Sint64>(static_cast<std::string*>(context->hidden.unknown.data1)->size())
+                   : -1;
+    };
+    out->close = [](SDL_RWops* context) {
+        SDL_FreeRW(context);
+        return 0;
+    };
+    const bool encoded = IMG_SavePNG_RW(picture, out, 1) == 0;
+    return encoded ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
 }
 
 // SDL's video drivers that draw where nobody can see.
@@ -554,7 +623,16 @@ std::unique_ptr<Texture> SdlPlatform::loadTexture(const std::string& path) {
     // drawn. Anything else, or a size no surface could hold, is decoded now.
     int width = 0;
     int height = 0;
-    if (pngSize(path, width, height) && width <= kLargestSurfaceSide && height <= kLargestSurfaceSide) {
+    const PictureFile file = pictureFile(path, width, height);
+    if (file == PictureFile::NotAFile) {
+        engine::logf("cannot load picture %s: it is not a file that can be read", path.c_str());
+        return nullptr;
+    }
+    if (file == PictureFile::Png && !withinPictureLimit(width, height)) {
+        sayTooLarge(path, width, height);
+        return nullptr;
+    }
+    if (file == PictureFile::Png) {
         auto decode = [path, fetches = std::weak_ptr<PictureFetches>(mFetches)]() -> SdlSurfacePtr {
             if (const auto started = fetches.lock()) {
                 if (SdlSurfacePtr ready = started->take(path)) {
@@ -574,6 +652,11 @@ std::unique_ptr<Texture> SdlPlatform::loadTexture(const std::string& path) {
         engine::logf("cannot load picture %s: %s", path.c_str(), IMG_GetError());
         return nullptr;
     }
+    // Only a PNG says its size before it is decoded: any other kind is held to the limit after.
+    if (!withinPictureLimit(picture->w, picture->h)) {
+        sayTooLarge(path, picture->w, picture->h);
+        return nullptr;
+    }
     return wrapSurface(picture.get(), "picture " + path);
 }
 
@@ -581,8 +664,14 @@ void SdlPlatform::prefetchPicture(const std::string& path) {
 #if defined(__EMSCRIPTEN__)
     static_cast<void>(path);  // one thread: decoded when first drawn
 #else
+    // Only a PNG within the limit is decoded ahead: its header says so before any decoding.
+    int width = 0;
+    int height = 0;
+    if (path.empty() || pictureFile(path, width, height) != PictureFile::Png || !withinPictureLimit(width, height)) {
+        return;
+    }
     const std::lock_guard<std::mutex> lock(mFetches->mutex);
-    if (path.empty() || mFetches->pending.count(path) != 0) {
+    if (mFetches->pending.count(path) != 0) {
         return;
     }
     // The decoders start here, not in two threads at once.
@@ -1075,9 +1164,29 @@ bool SdlPlatform::saveScreenshot(const std::string& path) {
     const bool wholeWindow = mOffscreen != nullptr && mFrame != nullptr;
     SdlSurfacePtr frame = wholeWindow ? nullptr : readFrame();
     SDL_Surface* picture = wholeWindow ? mOffscreen.get() : frame.get();
-    if (picture == nullptr || IMG_SavePNG(picture, path.c_str()) != 0) {
+    const std::optional<std::string> png = picture != nullptr ? encodePng(picture) : std::nullopt;
+    if (!png) {
         engine::logf("cannot write screenshot %s: %s", path.c_str(),
                      mRenderer == nullptr ? "no surface is open" : SDL_GetError());
+        return false;
+    }
+    // Every write and the close are checked: a full disk fails there, not in the encoder.
+    // O_NONBLOCK: a FIFO with no reader is refused rather than waited on.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        engine::logf("cannot write screenshot %s: %s", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    const bool written = writeAll(fd, png->data(), png->size());
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        engine::logf("cannot write screenshot %s: %s", path.c_str(), std::strerror(written ? errno : writeError));
+        if (regular) {
+            ::unlink(path.c_str());  // a picture cut short is not left to be taken for the frame
+        }
         return false;
     }
     return true;
@@ -1185,13 +1294,7 @@ std::string SdlPlatform::userDataFolder(const std::string& organisation, const s
     if (!isPlainName(organisation) || !isPlainName(application)) {
         return {};
     }
-    char* folder = SDL_GetPrefPath(organisation.c_str(), application.c_str());
-    if (folder == nullptr) {
-        return {};
-    }
-    std::string result(folder);
-    SDL_free(folder);
-    return result;
+    return sdlUserFolder(organisation, application, mRefusedFolders);
 }
 
 bool SdlPlatform::openUrl(const std::string& url) {

@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,8 @@ private:
     // back buffer that presenting has made undefined.
     SdlTexturePtr mFrame;
     SdlFontCache mFonts;
+    // The per-user folders refused so far, each said once.
+    std::set<std::string> mRefusedFolders;
     UrlOpener mUrlOpener;
     SdlAudio mAudio;
     SdlEventTranslator mEvents;

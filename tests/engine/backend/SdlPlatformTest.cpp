@@ -4,14 +4,20 @@
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlTesting.h"
+#include "engine/core/Log.h"
+#include "support/engine/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -519,3 +525,165 @@ TEST_F(SdlPlatformTest, OnlyWebAddressesAreOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// A PNG signature and header claiming width x height: all a loader may look at before it decodes.
+void writePngHeader(const fs::path& path, std::uint32_t width, std::uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const std::uint32_t side : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8) {
+            bytes.push_back(static_cast<char>((side >> shift) & 0xff));
+        }
+    }
+    bytes += std::string("\x08\x06\0\0\0", 5) + std::string(4, '\0');  // RGBA, 8 bits; a wrong CRC
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace
+
+TEST_F(SdlPlatformTest, APictureOverThePixelLimitIsRefusedAtLoadLikeAnUnreadableOne) {
+    const int side = engine::backend::kLargestPictureSide;
+    const struct {
+        const char* name;
+        std::uint32_t width;
+        std::uint32_t height;
+    } sizes[] = {{"square of 16384", 16384, 16384},
+                 {"one row too many", static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side) + 1},
+                 {"a long strip", 65536, 16}};
+    for (const auto& size : sizes) {
+        const fs::path path = folder / "huge.png";
+        writePngHeader(path, size.width, size.height);
+        testing::internal::CaptureStderr();
+        platform->prefetchPicture(path.string());
+        EXPECT_EQ(platform->loadTexture(path.string()), nullptr) << size.name;
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countLines(said), 1) << size.name << ": " << said;
+        EXPECT_NE(said.find(path.string()), std::string::npos) << said;
+    }
+    writePngHeader(folder / "limit.png", static_cast<std::uint32_t>(side), static_cast<std::uint32_t>(side));
+    auto atLimit = platform->loadTexture((folder / "limit.png").string());
+    ASSERT_NE(atLimit, nullptr) << "a picture at the limit loads (and is decoded when drawn)";
+    EXPECT_EQ(atLimit->pixelWidth(), side);
+}
+
+TEST_F(SdlPlatformTest, AScreenshotThatCannotBeWrittenWholeFailsWithOneLine) {
+    auto white = solid({255, 255, 255, 255});
+    platform->beginFrame({0, 0, 1, 1});
+    platform->drawTexture(*white, whole(*white), {0, 0, 32, 64}, kWhite, BlendMode::Alpha);
+    platform->endFrame();
+    // /dev/full takes the open and refuses every write, as a full disk does.
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(platform->saveScreenshot("/dev/full"));
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(said), 1) << said;
+
+    // A disk that fills part-way through the picture (a file size limit stands in for it):
+    // nothing cut short is left behind to be taken for the frame.
+    const fs::path shot = folder / "shot.png";
+    std::vector<std::string> lines;  // not through a file: the limit would cut that short too
+    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    bool written = true;
+    {
+        const FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.active());
+        written = platform->saveScreenshot(shot.string());
+    }
+    engine::setLogSink({});
+    EXPECT_FALSE(written);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(fs::exists(shot));
+}
+
+namespace {
+
+// The environment variable as it was, put back when the test ends.
+class SavedEnvironment {
+public:
+    explicit SavedEnvironment(const char* name) : mName(name) {
+        if (const char* value = std::getenv(name)) {
+            mValue = value;
+        }
+    }
+    ~SavedEnvironment() {
+        if (mValue) {
+            setenv(mName, mValue->c_str(), 1);
+        } else {
+            unsetenv(mName);
+        }
+    }
+    SavedEnvironment(const SavedEnvironment&) = delete;
+    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+private:
+    const char* mName;
+    std::optional<std::string> mValue;
+};
+
+}  // namespace
+
+TEST_F(SdlPlatformTest, AnEmptyOrRelativeDataHomeCountsAsUnset) {
+    const SavedEnvironment dataHome("XDG_DATA_HOME");
+    const SavedEnvironment home("HOME");
+    const fs::path user = folder / "home";
+    fs::create_directories(user);
+    setenv("HOME", user.c_str(), 1);
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    constexpr const char* kOrganisation = "card-recall-data-home-test";
+    for (const char* value : {"", "relative/share", "."}) {
+        setenv("XDG_DATA_HOME", value, 1);
+        const std::string made = platform->userDataFolder(kOrganisation, "app");
+        EXPECT_EQ(made, (user / ".local/share" / kOrganisation / "app").string() + "/") << "'" << value << "'";
+        EXPECT_FALSE(fs::exists(fs::path("/") / kOrganisation)) << "nothing at the file system's root";
+        EXPECT_FALSE(fs::exists(folder / "relative")) << "nothing in the working folder";
+        EXPECT_FALSE(fs::exists(folder / kOrganisation)) << "nothing in the working folder";
+        std::error_code ignored;
+        fs::remove_all(fs::path("/") / kOrganisation, ignored);
+    }
+    fs::current_path(before);
+}
+
+TEST_F(SdlPlatformTest, AUserFolderSomeoneElseOwnsOrCanWriteIsRefusedWithOneLine) {
+    const SavedEnvironment dataHome("XDG_DATA_HOME");
+    const bool root = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        const char* organisationMode;  // the folder made for the organisation
+        const char* applicationMode;   // and the application's inside it
+        bool otherOwner;               // the organisation's folder belongs to another user
+        bool used;
+    } cases[] = {
+        {"own folders", "0755", "0700", false, true},
+        {"application folder writable by all", "0755", "0777", false, false},
+        {"organisation folder writable by all", "0777", "0755", false, false},
+        {"organisation folder of another user", "0755", "0755", true, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        if (c.otherOwner && !root) {
+            continue;  // only root can give a folder away
+        }
+        const fs::path share = folder / ("share-" + std::to_string(n++));
+        fs::create_directories(share / "org" / "app");
+        fs::permissions(share / "org", static_cast<fs::perms>(std::stoi(c.organisationMode, nullptr, 8)));
+        fs::permissions(share / "org" / "app", static_cast<fs::perms>(std::stoi(c.applicationMode, nullptr, 8)));
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown((share / "org").c_str(), 65534, 65534), 0);
+        }
+        setenv("XDG_DATA_HOME", share.c_str(), 1);
+        testing::internal::CaptureStderr();
+        const std::string made = platform->userDataFolder("org", "app");
+        const std::string again = platform->userDataFolder("org", "app");
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.used) {
+            EXPECT_EQ(made, (share / "org" / "app").string() + "/") << c.name;
+            EXPECT_EQ(said, "") << c.name;
+        } else {
+            EXPECT_EQ(made, "") << c.name;
+            EXPECT_EQ(again, "") << c.name;
+            EXPECT_EQ(countLines(said), 1) << c.name << ": said once: " << said;
+            EXPECT_NE(said.find(share.string()), std::string::npos) << said;
+        }
+    }
+}

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/AutoreleasePool.h"
+#include "engine/core/StopRequest.h"
 #include "engine/graphics/Label.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
@@ -174,6 +176,86 @@ TEST_F(LabelTest, DrawsItsTextureOverItsBoxTintedWithColourAndOpacity) {
     EXPECT_FLOAT_EQ(draw.tint.a, 0.2f);
 }
 
+namespace {
+
+std::string manyLines(int lines) {
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        text += (i == 0 ? "" : "\n") + std::string("line ") + std::to_string(i);
+    }
+    return text;
+}
+
+// Whether text ends in the middle of a UTF-8 character.
+bool endsInsideACharacter(const std::string& text) {
+    std::size_t start = text.size();
+    while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) {
+        --start;
+    }
+    if (start == 0) {
+        return start != text.size();
+    }
+    const auto lead = static_cast<unsigned char>(text[start - 1]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    return text.size() - (start - 1) != length;
+}
+
+}  // namespace
+
+TEST_F(LabelTest, WhatOneLabelHandsTheRasteriserIsCappedInLinesAndBytes) {
+    FakePlatform platform;
+    engine::setCurrentPlatform(&platform);
+    const struct {
+        const char* name;
+        std::string text;
+        bool capped;
+    } cases[] = {
+        {"ten thousand lines", manyLines(10000), true},
+        {"one line of two-byte letters past the byte cap",
+         std::string(Label::kMaxBytes + 101, 'x').replace(0, 0, "\xc3\xa9"), true},
+        {"two-byte letters only",
+         [] {
+             std::string text;
+             while (text.size() <= Label::kMaxBytes) {
+                 text += "\xc3\xa9";
+             }
+             return text;
+         }(),
+         true},
+        {"the most lines", manyLines(static_cast<int>(Label::kMaxLines)), false},
+        {"a sentence", "Level complete!", false},
+    };
+    for (const auto& c : cases) {
+        Label* label = Label::create(c.text.c_str(), kFont, 20);
+        ASSERT_FALSE(platform.textsRendered().empty());
+        const std::string drawn = platform.textsRendered().back().text;
+        EXPECT_EQ(label->getString(), c.text) << c.name << ": the label keeps its whole text";
+        EXPECT_EQ(drawn != c.text, c.capped) << c.name;
+        EXPECT_EQ(c.text.compare(0, drawn.size(), drawn), 0) << c.name << ": what is drawn is the text's start";
+        EXPECT_LE(drawn.size(), Label::kMaxBytes) << c.name;
+        EXPECT_LE(static_cast<std::size_t>(std::count(drawn.begin(), drawn.end(), '\n')) + 1, Label::kMaxLines)
+            << c.name;
+        EXPECT_FALSE(endsInsideACharacter(drawn)) << c.name;
+        const Size estimate = Label::estimatedSize(c.text, 20);
+        EXPECT_LE(estimate.height, 1.2f * 20 * static_cast<float>(Label::kMaxLines) + 0.5f) << c.name;
+    }
+}
+
+TEST_F(LabelTest, OnceTheProgramIsAskedToStopNoTextIsRasterised) {
+    // A scene being built when the program is told to stop would otherwise finish every label
+    // before the loop could hear it.
+    FakePlatform platform;
+    engine::setCurrentPlatform(&platform);
+    Label::create("before", kFont, 20);
+    const std::size_t before = platform.textsRendered().size();
+    engine::requestStop();
+    EXPECT_TRUE(engine::stopRequested());
+    Label* after = Label::create("after", kFont, 20);
+    EXPECT_EQ(platform.textsRendered().size(), before);
+    EXPECT_FALSE(after->hasTexture());
+    EXPECT_EQ(after->getString(), "after");
+}
+
 // --- real text through the SDL backend ---
 
 class SdlLabelTest : public LabelTest {
@@ -222,6 +304,14 @@ TEST_F(SdlLabelTest, MissingFontGivesZeroSizeWithoutACrash) {
     EXPECT_FALSE(label->hasTexture());
     label->setString("Still nothing");
     EXPECT_EQ(label->getContentSize(), Size(0, 0));
+}
+
+TEST_F(SdlLabelTest, TenThousandLinesRenderCappedAtAFewScreensTall) {
+    Label* label = Label::create(manyLines(10000).c_str(), kFont, 20);
+    ASSERT_TRUE(label->hasTexture());
+    const Size one = Label::create("line 1", kFont, 20)->getContentSize();
+    EXPECT_LE(label->getContentSize().height, one.height * static_cast<float>(Label::kMaxLines) * 1.5f);
+    EXPECT_GE(label->getContentSize().height, one.height * static_cast<float>(Label::kMaxLines) * 0.5f);
 }
 
 }  // namespace

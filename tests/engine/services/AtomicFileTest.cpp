@@ -4,14 +4,13 @@
 #include "engine/services/AtomicFile.h"
 
 #include "engine/services/FileUtils.h"
+#include "support/engine/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -129,14 +128,12 @@ TEST_F(AtomicFileTest, TemporaryFilesOfAWriterThatDiedAreRemovedByTheNext) {
 TEST_F(AtomicFileTest, AWriteThatRunsOutOfSpaceLeavesTheOldFile) {
     ASSERT_TRUE(AtomicFile::write(mPath, "the old scores"));
     // A file size limit fails the write part-way, as a full disk does.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = AtomicFile::write(mPath, std::string(100000, 'x'));
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+    bool written = true;
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.active());
+        written = AtomicFile::write(mPath, std::string(100000, 'x'));
+    }
     EXPECT_FALSE(written);
     EXPECT_EQ(read(mPath), "the old scores");
     EXPECT_TRUE(leftovers().empty());

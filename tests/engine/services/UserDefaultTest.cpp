@@ -337,3 +337,71 @@ TEST_F(UserDefaultTest, AFlushWithNothingNewLeavesTheFileAlone) {
     EXPECT_TRUE(store.flush()) << "a file taken away is written again";
     EXPECT_EQ(UserDefault(mPath).getStringForKey("sound"), "false");
 }
+
+TEST_F(UserDefaultTest, AStoreTooLargeToBeOursIsMovedAsideUnreadAndTheNextStartReadsAFreshOne) {
+    // A sparse file, so that the test costs no disk: only reading it would cost memory.
+    constexpr off_t kHundredGigabytes = off_t{100} << 30;
+    for (const off_t size : {static_cast<off_t>(UserDefault::kMaxFileBytes) + 1, kHundredGigabytes}) {
+        writeFile(mPath, "demo-store 1\nsound\tfalse\nend\n");
+        ASSERT_EQ(::truncate(mPath.c_str(), size), 0);
+        {
+            UserDefault store(mPath);
+            EXPECT_EQ(store.getStringForKey("sound", "fb"), "fb") << size << " bytes are not a store of ours";
+            struct stat aside {};
+            ASSERT_EQ(::stat((mPath + ".corrupt-1").c_str(), &aside), 0) << "moved aside as a damaged store";
+            EXPECT_EQ(aside.st_size, size) << "moved, not copied: every byte is still there";
+            store.setBoolForKey("sound", true);
+            ASSERT_TRUE(store.flush());
+        }
+        EXPECT_EQ(UserDefault(mPath).getStringForKey("sound"), "true") << "the next start reads the new store";
+        fs::remove(mPath + ".corrupt-1");
+    }
+}
+
+TEST_F(UserDefaultTest, AFolderLockHeldForeverCostsOneWaitAndOneLineAndTheNextFlushSavesAll) {
+    int hold[2];
+    int ready[2];
+    ASSERT_EQ(pipe(hold), 0);
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // Another program holding the folder's lock until told to let go.
+        close(hold[1]);
+        close(ready[0]);
+        engine::AtomicFile::Lock lock = engine::AtomicFile::lockFolderOf(mPath);
+        char byte = lock ? 'y' : 'n';
+        if (::write(ready[1], &byte, 1) != 1 || ::read(hold[0], &byte, 1) != 1) {
+            _exit(2);
+        }
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 'y');
+    std::vector<std::string> lines;
+    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+
+    UserDefault store(mPath);
+    store.setBoolForKey("sound", false);
+    EXPECT_FALSE(store.flush()) << "the lock was never had";
+    EXPECT_LT(engine::AtomicFile::lockWait(), engine::AtomicFile::kLockWait)
+        << "a holder that outlasted one wait is not waited for in full again";
+    UserDefault window((mFolder / "Window.store").string());
+    window.setStringForKey("width", "500");
+    EXPECT_FALSE(window.flush());
+    ASSERT_EQ(lines.size(), 1u) << "one line says so, however many writes it stops";
+    EXPECT_NE(lines[0].find(mFolder.string()), std::string::npos) << lines[0];
+    EXPECT_FALSE(store.getBoolForKey("sound", true)) << "kept in memory";
+
+    ASSERT_EQ(::write(hold[1], "x", 1), 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(store.flush()) << "the next flush, once the lock is free, saves what was kept";
+    EXPECT_EQ(engine::AtomicFile::lockWait(), engine::AtomicFile::kLockWait);
+    EXPECT_EQ(UserDefault(mPath).getStringForKey("sound"), "false");
+    engine::setLogSink({});
+    for (const int fd : {hold[0], hold[1], ready[0], ready[1]}) {
+        close(fd);
+    }
+}
