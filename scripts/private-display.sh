@@ -5,7 +5,9 @@
 start_private_display() {
   local folder
   folder=$(mktemp -d)
-  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$folder/display" >"$folder/log" 2>&1 &
+  # -noreset: an X server resets when its last client leaves, and refuses the next one that
+  # comes meanwhile; between two starts of the game nothing else may be connected.
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$folder/display" >"$folder/log" 2>&1 &
   private_display_pid=$!
   for _ in $(seq 1 100); do
     [ -s "$folder/display" ] && break
