@@ -14,6 +14,7 @@
 #include "WindowMemory.h"
 #include "WindowSize.h"
 #include "app/GameApplication.h"
+#include "common/LocalizedString.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/AutoreleasePool.h"
@@ -189,6 +190,7 @@ int main(int argc, char** argv) {
     HostServiceSettings settings;
     settings.bannerHeight = options.bannerHeight;
     settings.moreGamesUrl = options.moreGamesUrl;
+    settings.pageNotOpened = localizedString("more.games.unavailable");
     auto host = std::make_unique<HostServices>(*platform, settings, HostServices::defaultLeaderboardPath(*platform));
     host->registerMethods();
 

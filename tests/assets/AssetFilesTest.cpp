@@ -57,6 +57,7 @@ const std::vector<StringKey> kStringKeys = {
     {"menu.practice", false},
     {"menu.high.scores", false},
     {"menu.more.games", false},
+    {"more.games.unavailable", false},
     {"main.menu", false},
     {"next.level", false},
     {"play.again", false},
