@@ -5,8 +5,8 @@
 start_private_display() {
   local folder
   folder=$(mktemp -d)
-  # -noreset: a server that resets when its last client goes can refuse the next one meanwhile
-  # (a test's window closes, the next test's opens).
+  # -noreset: an X server resets when its last client leaves, and refuses the next one that
+  # comes meanwhile; between two starts of the game nothing else may be connected.
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$folder/display" >"$folder/log" 2>&1 &
   private_display_pid=$!
   for _ in $(seq 1 100); do
