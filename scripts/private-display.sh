@@ -19,6 +19,10 @@ start_private_display() {
     return 1
   fi
   export DISPLAY=":$(head -n 1 "$folder/display")"
+  # With no session bus, D-Bus forks to start one while the game opens its window; in a
+  # sanitizer build a fork beside the thread decoding the first picture can hang the child,
+  # and the game waiting on it. A bus address that is not there fails at once instead.
+  export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-unix:path=/nonexistent/no-session-bus}"
   rm -rf "$folder"
 }
 
