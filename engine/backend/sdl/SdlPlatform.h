@@ -73,6 +73,7 @@ public:
     bool displaySize(int& width, int& height) override;
     WindowState windowState() const override;
     void setFullscreen(bool fullscreen) override;
+    bool resizeSurface(int windowWidth, int windowHeight) override;
 
     // The frame drawn so far, as an opaque XRGB8888 surface; null without a surface.
     SdlSurfacePtr readFrame(const SDL_Rect* area = nullptr);
