@@ -46,7 +46,12 @@ void HostServices::registerMethods() {
     HostBridge::registerStaticMethod(kScore, "submitScore", "()V", [this] {
         // As a phone's host would: the score comes from the library's native method.
         if (const auto score = HostBridge::callNativeIntMethod(kScore, "getScore", "()I")) {
-            mLeaderboard.record(*score);
+            auto record = [this, total = *score] { mLeaderboard.record(total); };
+            if (mSettings.withFreshFiles) {
+                mSettings.withFreshFiles(record);
+            } else {
+                record();
+            }
         }
         return HostBridge::HostValue();
     });
@@ -76,6 +81,20 @@ void HostServices::attach(engine::Director* director) {
     director->setNotificationNode(mRoot);
     director->setEventFilter(
         [this](const engine::backend::Event& event) { return mOverlay != nullptr && mOverlay->handleEvent(event); });
+}
+
+void HostServices::reattach() {
+    engine::Director* director = mDirector;
+    if (director == nullptr) {
+        return;
+    }
+    director->setEventFilter({});
+    if (director->getNotificationNode() == mRoot) {
+        director->setNotificationNode(nullptr);
+    }
+    mOverlay = nullptr;
+    engine::setRetained(mRoot, static_cast<engine::Node*>(nullptr));
+    attach(director);
 }
 
 void HostServices::showLeaderboard() {

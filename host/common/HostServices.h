@@ -12,6 +12,7 @@
 // One instance lives while the director runs; its destructor takes every method and drawing
 // back, so nothing of the host is left registered after it.
 
+#include <functional>
 #include <string>
 
 #include "Leaderboard.h"
@@ -31,6 +32,10 @@ struct HostServiceSettings {
     std::string moreGamesUrl;
     std::string fontFile = "font/Bayday.ttf";  // relative to the assets root
     std::string closeHint = "Click or press Esc to close";
+    // Runs a change of the stored list once the host's other copies of the game have had their
+    // say: a browser's tabs each hold a copy of the folder that the folder's lock cannot see,
+    // so the page reads theirs back first. Empty: at once (the lock covers every process).
+    std::function<void(std::function<void()>)> withFreshFiles;
 };
 
 class HostServices {
@@ -49,6 +54,8 @@ public:
     // Puts the banner strip and the (hidden) leaderboard above every scene and lets the
     // leaderboard take input first while it is up. Call once the window size is known.
     void attach(engine::Director* director);
+    // The window took a new shape: what the host draws over the game is built again for it.
+    void reattach();
 
     Leaderboard& leaderboard() { return mLeaderboard; }
     // Null before attach.

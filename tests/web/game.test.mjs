@@ -46,9 +46,49 @@ const soundToggle = (state) => state.items.find((item) => item.kind === 'MenuIte
 async function storageSettled(page, writesBefore) {
   await page.waitForFunction((before) => {
     const s = Module.cardRecallStorage;
-    return s.writes > before && !s.writing && !s.again;
+    return s.writes > before && s.pending === 0;
   }, writesBefore, { timeout: 10000 });
 }
+
+// From the main menu, the first challenge level played as a player who remembered the row, to
+// its level-complete dialog; resolves to the state with the dialog up.
+async function winLevel1(page, state, shotFolder) {
+  await tapBox(page, state, entry(state, 'Challenge'));
+  state = await waitForState(page, 'level 1 in preview',
+    (s) => s.layer === 'GameScene' && s.status === StatusPreview && s.taskRow.length > 0 && s.grid.length > 0);
+  if (shotFolder) await canvasPicture(page, join(shotFolder, 'level-1-preview.png'));
+  const taskRow = state.taskRow.map((card) => card.face);
+  // The first touch starts play wherever it lies: here the top bar, between level and clock.
+  await tapBox(page, state, { x: state.win.w / 2 - 1, y: 2, w: 2, h: 2 });
+  state = await waitForState(page, 'play', (s) => s.status === StatusPlaying && s.grid.every((c) => c.up && !c.turning));
+  const found = new Set();
+  for (const [i, face] of taskRow.entries()) {
+    const index = state.grid.findIndex((card, n) => card.face === face && !found.has(n));
+    assert.notEqual(index, -1, `the grid holds ${face}`);
+    found.add(index);
+    await tapBox(page, state, state.grid[index]);
+    state = await waitForState(page, `task card ${i + 1} found`,
+      (s) => s.taskRow[i].up && !s.taskRow[i].turning && s.status === StatusPlaying);
+    if (i === 0 && shotFolder) await canvasPicture(page, join(shotFolder, 'level-1-in-play.png'));
+  }
+  return waitForState(page, 'the level-complete dialog', (s) => entry(s, 'Next level'));
+}
+
+const leaderboardFile = (page) => page.evaluate(() => {
+  try {
+    return FS.readFile(`${Module.cardRecallStorage.folder}/Leaderboard.scores`, { encoding: 'utf8' });
+  } catch {
+    return '';
+  }
+});
+const leaderboardTotals = (text) => text.split('\n').filter((line) => /^\d+ \d+ \d+$/.test(line)).length;
+
+// What the page shows: the canvas' box in points and its pixel buffer.
+const canvasBox = (page) => page.evaluate(() => {
+  const c = document.getElementById('canvas');
+  const r = c.getBoundingClientRect();
+  return { x: r.left, y: r.top, w: r.width, h: r.height, pixels: [c.width, c.height], density: Module.cardRecallPixelsPerPoint };
+});
 
 // A hidden or shown tab, as the browser tells a page.
 async function setTabHidden(page, hidden) {
@@ -200,6 +240,186 @@ test('on a wide screen the portrait game is centred, and the mouse and Escape pl
   await waitForState(page, 'the game ended', (s) => s.layer === '');
   await Promise.all([page.waitForEvent('load'), page.mouse.click(640, 360)]);
   await waitForMark(page, 'card-recall:tap-to-start');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('two tabs each win a level and switch the sound in turn: every total and the last setting survive', async () => {
+  const context = await browser.newContext(PHONE);
+  const first = await openPhonePage(context);
+  const second = await openPhonePage(context);
+  await first.goto(server.url);
+  await second.goto(server.url);
+  const menus = [await startGame(first), await startGame(second)];
+  const pages = [first, second];
+
+  // Each wins level 1 in turn; each score is stored before the other tab plays.
+  for (const [i, page] of pages.entries()) {
+    const writes = await page.evaluate(() => Module.cardRecallStorage.writes);
+    await winLevel1(page, menus[i]);
+    await storageSettled(page, writes);
+  }
+  // Then each switches the sound, in turn: off in the first, and off then on again in the
+  // second, whose change is the last.
+  for (const [page, times] of [[first, 1], [second, 2]]) {
+    for (let n = 0; n < times; n += 1) {
+      const state = await gameState(page);
+      const writes = await page.evaluate(() => Module.cardRecallStorage.writes);
+      await tapBox(page, state, soundToggle(state));
+      await waitForState(page, 'the sound switched', (s) => s.sound !== state.sound);
+      await storageSettled(page, writes);
+    }
+  }
+  assert.equal((await gameState(second)).sound, true, 'the second tab switched the sound back on last');
+
+  for (const page of pages) {
+    await page.reload();
+    const state = await startGame(page);
+    assert.equal(state.sound, true, 'the last setting holds in every tab');
+    assert.equal(leaderboardTotals(await leaderboardFile(page)), 2, 'both tabs\' totals are on the list');
+    assert.deepEqual(page.errors, []);
+  }
+  await context.close();
+});
+
+test('after one visit the game starts and plays level 1 with the network off', async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await openPhonePage(context);
+  await page.goto(server.url);
+  await startGame(page);
+  // The service worker has cached the page's files once it controls the page.
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+    }
+  });
+  await context.setOffline(true);
+  await page.reload();
+  let state = await startGame(page);
+  state = await winLevel1(page, state);
+  assert.ok(entry(state, 'Next level'), 'level 1 is won offline');
+  await canvasPicture(page, join(shots, 'offline-level-complete.png'));
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('turning the phone re-fits the canvas at once and lays the game out again at the main menu', async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await openPhonePage(context);
+  await page.goto(server.url);
+  let state = await startGame(page);
+  const sharp = (box) => box.pixels[0] === Math.round(box.w * box.density) && box.pixels[1] === Math.round(box.h * box.density);
+  const settled = async (what, check) => {
+    const end = Date.now() + 10000;
+    for (;;) {
+      const box = await canvasBox(page);
+      const s = await gameState(page);
+      if (check(box, s)) return { box, state: s };
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify({ box, win: s.win })}`);
+      await page.waitForTimeout(50);
+    }
+  };
+
+  // On its side at the main menu: a portrait column at full height, the hint beside it.
+  await page.setViewportSize({ width: 844, height: 390 });
+  let seen = await settled('the sideways main menu', (box, s) => box.h === 390 && s.win.h === 390 && s.layer === 'GameMenu');
+  assert.ok(sharp(seen.box), `the pixel buffer is rebuilt for the new box: ${JSON.stringify(seen.box)}`);
+  assert.deepEqual(seen.state.win, { w: 292, h: 390 }, 'laid out for a portrait column');
+  assert.ok(await page.isVisible('#turn'), 'the hint to turn the phone is shown');
+  await page.screenshot({ path: join(shots, 'rotate-1-sideways-menu.png') });
+
+  // Upright again: the whole screen.
+  await page.setViewportSize({ width: 390, height: 844 });
+  seen = await settled('the upright main menu', (box, s) => box.h === 844 && s.win.w === 390 && s.win.h === 844);
+  assert.ok(sharp(seen.box), JSON.stringify(seen.box));
+  assert.equal(seen.box.w, 390);
+  assert.equal(await page.isVisible('#turn'), false);
+  await page.screenshot({ path: join(shots, 'rotate-2-upright-menu.png') });
+
+  // During a level the level keeps its layout, fitted sharp into the new shape, until it ends.
+  state = seen.state;
+  await tapBox(page, state, entry(state, 'Challenge'));
+  await waitForState(page, 'level 1', (s) => s.layer === 'GameScene' && s.status === StatusPreview);
+  await page.setViewportSize({ width: 844, height: 390 });
+  seen = await settled('the level fitted sideways', (box) => box.h === 390);
+  assert.ok(sharp(seen.box), JSON.stringify(seen.box));
+  // Its points, to within the rounding of a box of whole points.
+  assert.equal(seen.state.win.h, 844, 'the level keeps its layout');
+  assert.ok(Math.abs(seen.state.win.w - 390) < 1, `the level keeps its layout: ${JSON.stringify(seen.state.win)}`);
+  assert.equal(seen.state.layer, 'GameScene');
+  await page.screenshot({ path: join(shots, 'rotate-3-sideways-level.png') });
+  await page.setViewportSize({ width: 390, height: 844 });
+  seen = await settled('the level upright again', (box) => box.h === 844 && box.w === 390);
+  assert.ok(sharp(seen.box), JSON.stringify(seen.box));
+  await page.screenshot({ path: join(shots, 'rotate-4-upright-level.png') });
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('the back gesture leaves a level for the main menu, and leaves the page only from there', async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await openPhonePage(context);
+  const before = `${server.url}LICENSES.md`;
+  await page.goto(before);
+  await page.goto(server.url);
+  let state = await startGame(page);
+  await tapBox(page, state, entry(state, 'Challenge'));
+  await waitForState(page, 'level 1', (s) => s.layer === 'GameScene');
+  await page.goBack();
+  state = await waitForState(page, 'the main menu after back', (s) => s.layer === 'GameMenu' && entry(s, 'Challenge'));
+  assert.equal(page.url(), server.url, 'still on the game\'s page');
+  // The practice chooser closes on back, and the game stays.
+  await tapBox(page, state, entry(state, 'Practice'));
+  await waitForState(page, 'the chooser', (s) => entry(s, 'Easy'));
+  await page.goBack();
+  await waitForState(page, 'the chooser closed', (s) => s.layer === 'GameMenu' && !entry(s, 'Easy'));
+  assert.equal(page.url(), server.url);
+  // At the main menu with nothing over it, back leaves.
+  await Promise.all([page.waitForURL(before), page.goBack()]);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test('the manifest names the game, portrait, and icons that exist at their sizes, one maskable', async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await openPhonePage(context);
+  await page.goto(server.url);
+  const found = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const url = new URL(link.getAttribute('href'), document.baseURI);
+    const manifest = await (await fetch(url)).json();
+    const icons = [];
+    for (const icon of manifest.icons) {
+      const answer = await fetch(new URL(icon.src, url));
+      const picture = await createImageBitmap(await answer.blob());
+      icons.push({ ...icon, type: answer.headers.get('content-type'), real: `${picture.width}x${picture.height}` });
+    }
+    const touch = document.querySelector('link[rel="apple-touch-icon"]');
+    const favicon = document.querySelector('link[rel="icon"]');
+    const sizeOf = async (href) => {
+      const picture = await createImageBitmap(await (await fetch(new URL(href, document.baseURI))).blob());
+      return `${picture.width}x${picture.height}`;
+    };
+    return { manifest, icons, touch: await sizeOf(touch.getAttribute('href')), favicon: await sizeOf(favicon.getAttribute('href')) };
+  });
+  const { manifest, icons } = found;
+  assert.equal(manifest.name, 'Card Recall');
+  assert.ok(manifest.short_name);
+  assert.ok(['standalone', 'fullscreen'].includes(manifest.display));
+  assert.equal(manifest.orientation, 'portrait');
+  assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/i);
+  assert.match(manifest.background_color, /^#[0-9a-f]{6}$/i);
+  for (const icon of icons) {
+    assert.equal(icon.real, icon.sizes, `${icon.src} is as large as it says`);
+    assert.equal(icon.type, 'image/png');
+  }
+  for (const size of ['192x192', '512x512']) {
+    assert.ok(icons.some((icon) => icon.sizes === size && (icon.purpose || 'any').includes('any')), `an icon of ${size}`);
+  }
+  assert.ok(icons.some((icon) => icon.purpose === 'maskable'), 'a maskable icon');
+  assert.equal(found.touch, '180x180', 'the apple-touch-icon');
+  assert.equal(found.favicon, '32x32', 'a real favicon');
   assert.deepEqual(page.errors, []);
   await context.close();
 });

@@ -36,7 +36,7 @@ export function servePage(folder) {
   if (!existsSync(join(folder, 'index.html'))) {
     throw new Error(`no page in ${folder}: build it first (bash scripts/web --test)`);
   }
-  const server = spawn('python3', [join(repository, 'host', 'web', 'serve.py'), folder, '0'], {
+  const server = spawn('python3', [join(repository, 'host', 'web', 'serve.py'), folder, '--port', '0'], {
     env: { ...process.env, CARD_RECALL_SERVE_QUIET: '1' },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
