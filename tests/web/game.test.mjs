@@ -70,6 +70,7 @@ async function winLevel1(page, state, shotFolder) {
     state = await waitForState(page, `task card ${i + 1} found`,
       (s) => s.taskRow[i].up && !s.taskRow[i].turning && s.status === StatusPlaying);
     if (i === 0 && shotFolder) await canvasPicture(page, join(shotFolder, 'level-1-in-play.png'));
+    if (i === 0 && page.shotName) await page.screenshot({ path: page.shotName });
   }
   return waitForState(page, 'the level-complete dialog', (s) => entry(s, 'Next level'));
 }
@@ -422,4 +423,48 @@ test('the manifest names the game, portrait, and icons that exist at their sizes
   assert.equal(found.favicon, '32x32', 'a real favicon');
   assert.deepEqual(page.errors, []);
   await context.close();
+});
+
+// The screens a player meets, at the sizes phones and tablets come in, for people to look at.
+const SIZES = [
+  ['phone-390x844', PHONE],
+  ['small-phone-320x568', { viewport: { width: 320, height: 568 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true }],
+  ['tablet-768x1024', { viewport: { width: 768, height: 1024 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true }],
+  ['phone-sideways-844x390', { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
+];
+
+test('every size shows the loading screen, the menu, level 1 and its dialog, with no console warning', async () => {
+  for (const [name, device] of SIZES) {
+    const context = await browser.newContext(device);
+    const page = await openPhonePage(context);
+    // The packed assets held back a moment, so that the loading screen can be seen.
+    let release;
+    const held = new Promise((resolve) => { release = resolve; });
+    await page.route(/index\.[0-9a-f]+\.data$/, async (route) => { await held; await route.continue(); });
+    await page.goto(server.url);
+    await page.waitForSelector('#loading:not(.done)');
+    await page.screenshot({ path: join(shots, `${name}-1-loading.png`) });
+    release();
+    await waitForMark(page, 'card-recall:tap-to-start');
+    const box = await canvasBox(page);
+    assert.ok(box.x >= 0 && box.y >= 0 && box.x + box.w <= device.viewport.width + 0.5 &&
+      box.y + box.h <= device.viewport.height + 0.5, `${name}: the canvas fits the screen: ${JSON.stringify(box)}`);
+    assert.equal(box.h, device.viewport.height, `${name}: the game is as tall as the screen`);
+    await page.touchscreen.tap(box.x + box.w / 2, box.y + box.h / 2);
+    let state = await waitForState(page, 'the main menu', (s) => s.layer === 'GameMenu' && entry(s, 'Challenge'));
+    await page.waitForSelector('#loading.done');
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: join(shots, `${name}-2-main-menu.png`) });
+    page.shotName = join(shots, `${name}-3-level-1-in-play.png`);
+    state = await winLevel1(page, state, null);
+    await page.screenshot({ path: join(shots, `${name}-4-level-complete.png`) });
+    assert.deepEqual(page.errors, [], name);
+    // Two warnings are not the game's: chromium's note on each screenshot this test reads back
+    // from the GPU, and its deprecation of the ScriptProcessorNode that SDL 2.26's browser
+    // audio plays through (the README says more).
+    const ours = page.warnings.filter((text) => !/GPU stall due to ReadPixels/.test(text) &&
+      !/^The ScriptProcessorNode is deprecated/.test(text));
+    assert.deepEqual(ours, [], `${name}: a normal start warns of nothing`);
+    await context.close();
+  }
 });

@@ -64,13 +64,15 @@ export async function launchBrowser() {
   });
 }
 
-// A page that remembers every uncaught error and every console error.
+// A page that remembers every uncaught error and every console error and warning.
 export async function openPhonePage(context) {
   const page = await context.newPage();
   page.errors = [];
+  page.warnings = [];
   page.on('pageerror', (error) => page.errors.push(`uncaught: ${error.message}`));
   page.on('console', (message) => {
     if (message.type() === 'error') page.errors.push(`console: ${message.text()}`);
+    if (message.type() === 'warning') page.warnings.push(message.text());
   });
   return page;
 }
