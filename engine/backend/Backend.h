@@ -73,6 +73,7 @@ struct Event {
         EnterBackground,  // window minimised or hidden
         EnterForeground,  // window restored or shown again
         Redraw,           // what the window showed was lost (it changed size): draw it again
+        UrlNotOpened,     // a page asked for with openUrl could not be shown after all
         Quit,
     };
     Type type = Type::Quit;
@@ -185,6 +186,8 @@ public:
     virtual double monotonicSeconds() const = 0;
     // Writable per-user folder ending in '/', created when missing; empty when none can be had.
     virtual std::string userDataFolder(const std::string& organisation, const std::string& application) = 0;
+    // Shows a web page, never waiting for it. False when it cannot even be tried; a failure found
+    // later (no browser) comes as an UrlNotOpened event.
     virtual bool openUrl(const std::string& url) = 0;
 
     // --- the window; a platform without one keeps these defaults ---

@@ -173,6 +173,8 @@ void Director::handleEvents() {
             case backend::Event::Type::Redraw:
                 markDirty();
                 break;
+            case backend::Event::Type::UrlNotOpened:
+                break;  // the host's, through its event filter
             case backend::Event::Type::Quit:
                 end();
                 break;

@@ -4,6 +4,7 @@
 
 #include "BannerStrip.h"
 #include "LeaderboardOverlay.h"
+#include "NoticeOverlay.h"
 #include "engine/backend/Backend.h"
 #include "engine/core/Identity.h"
 #include "engine/core/Ref.h"
@@ -46,7 +47,11 @@ void HostServices::registerMethods() {
     HostBridge::registerStaticMethod(kScore, "submitScore", "()V", [this] {
         // As a phone's host would: the score comes from the library's native method.
         if (const auto score = HostBridge::callNativeIntMethod(kScore, "getScore", "()I")) {
-            auto record = [this, total = *score] { mLeaderboard.record(total); };
+            auto record = [this, total = *score] {
+                if (mLeaderboard.record(total)) {
+                    mJustMade = mLeaderboard.read().lastSerial;
+                }
+            };
             if (mSettings.withFreshFiles) {
                 mSettings.withFreshFiles(record);
             } else {
@@ -78,9 +83,12 @@ void HostServices::attach(engine::Director* director) {
     if (mOverlay != nullptr) {
         mRoot->addChild(mOverlay, 1);
     }
+    mNotice = NoticeOverlay::create(mSettings.fontFile, mSettings.closeHint, mSettings.bannerHeight);
+    if (mNotice != nullptr) {
+        mRoot->addChild(mNotice, 2);
+    }
     director->setNotificationNode(mRoot);
-    director->setEventFilter(
-        [this](const engine::backend::Event& event) { return mOverlay != nullptr && mOverlay->handleEvent(event); });
+    director->setEventFilter([this](const engine::backend::Event& event) { return handleEvent(event); });
 }
 
 void HostServices::reattach() {
@@ -93,19 +101,51 @@ void HostServices::reattach() {
         director->setNotificationNode(nullptr);
     }
     mOverlay = nullptr;
+    mNotice = nullptr;
     engine::setRetained(mRoot, static_cast<engine::Node*>(nullptr));
     attach(director);
 }
 
+bool HostServices::handleEvent(const engine::backend::Event& event) {
+    if (event.type == engine::backend::Event::Type::UrlNotOpened) {
+        showNotice(mSettings.pageNotOpened);
+        return true;
+    }
+    // The topmost dialog that is up takes the event.
+    if (mNotice != nullptr && mNotice->handleEvent(event)) {
+        return true;
+    }
+    return mOverlay != nullptr && mOverlay->handleEvent(event);
+}
+
+void HostServices::showNotice(const std::string& text) {
+    if (mNotice != nullptr) {
+        mNotice->show(text);
+    }
+}
+
+double HostServices::now() const { return mSettings.clock ? mSettings.clock() : mPlatform.monotonicSeconds(); }
+
 void HostServices::showLeaderboard() {
     if (mOverlay != nullptr) {
-        mOverlay->show(mLeaderboard.read());
+        mOverlay->show(mLeaderboard.read(), mJustMade);
     }
 }
 
 void HostServices::moreGames() {
     // The platform opens web pages only, and never waits for the browser.
-    if (!mSettings.moreGamesUrl.empty()) {
-        mPlatform.openUrl(mSettings.moreGamesUrl);
+    if (mSettings.moreGamesUrl.empty()) {
+        if (!mSettings.noMoreGamesPage.empty()) {
+            showNotice(mSettings.noMoreGamesPage);
+        }
+        return;
+    }
+    const double time = now();
+    if (mLastMoreGames && time - *mLastMoreGames < kMoreGamesInterval) {
+        return;
+    }
+    mLastMoreGames = time;
+    if (!mPlatform.openUrl(mSettings.moreGamesUrl)) {
+        showNotice(mSettings.pageNotOpened);
     }
 }

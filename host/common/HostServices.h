@@ -1,18 +1,21 @@
 #pragma once
 // The host application's side of the bridge, for any host that runs the game on our engine (the
-// desktop program, later the browser page): the five static methods the game looks up, and what
-// the host draws over the game (its banner strip and its leaderboard).
+// desktop program, the browser page): the five static methods the game looks up, and what the
+// host draws over the game (its banner strip, its leaderboard and its notices).
 //
 //   "getAdsHeight"            the banner height the host was started with
 //   "submitScore"             asks the library's native getScore and records the total
 //   "showLeaderboard"         shows the stored list over the game
 //   "isLeaderboardAvailable"  whether the list can be stored
-//   "moreGames"               opens the page of further games with the platform's URL opener
+//   "moreGames"               opens the page of further games with the platform's URL opener, at
+//                             most once in kMoreGamesInterval; a page that cannot be opened says so
 //
 // One instance lives while the director runs; its destructor takes every method and drawing
 // back, so nothing of the host is left registered after it.
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "Leaderboard.h"
@@ -22,16 +25,25 @@ class Director;
 class Node;
 namespace backend {
 class Platform;
-}
+struct Event;
+}  // namespace backend
 }  // namespace engine
 
 class LeaderboardOverlay;
+class NoticeOverlay;
 
 struct HostServiceSettings {
     float bannerHeight = 0.0f;
     std::string moreGamesUrl;
     std::string fontFile = "font/Bayday.ttf";  // relative to the assets root
     std::string closeHint = "Click or press Esc to close";
+    // The notice when the page of further games cannot be opened.
+    std::string pageNotOpened = "The page could not be opened";
+    // The notice "more games" shows when there is no page of further games (moreGamesUrl
+    // empty); empty: it does nothing then.
+    std::string noMoreGamesPage;
+    // Seconds on any steady clock, for the more-games debounce; empty: the platform's.
+    std::function<double()> clock;
     // Runs a change of the stored list once the host's other copies of the game have had their
     // say: a browser's tabs each hold a copy of the folder that the folder's lock cannot see,
     // so the page reads theirs back first. Empty: at once (the lock covers every process).
@@ -40,6 +52,9 @@ struct HostServiceSettings {
 
 class HostServices {
 public:
+    // A key held down or pressed again and again opens one page, not one per press.
+    static constexpr double kMoreGamesInterval = 2.0;
+
     // leaderboardPath empty: no leaderboard can be stored (isLeaderboardAvailable says false).
     HostServices(engine::backend::Platform& platform, HostServiceSettings settings, const std::string& leaderboardPath);
     ~HostServices();
@@ -51,19 +66,26 @@ public:
     static std::string defaultLeaderboardPath(engine::backend::Platform& platform);
 
     void registerMethods();
-    // Puts the banner strip and the (hidden) leaderboard above every scene and lets the
-    // leaderboard take input first while it is up. Call once the window size is known.
+    // Puts the banner strip, the (hidden) leaderboard and the (hidden) notice above every scene
+    // and lets them take input first while they are up. Call once the window size is known.
     void attach(engine::Director* director);
     // The window took a new shape: what the host draws over the game is built again for it.
     void reattach();
 
+    // A message of one or two lines ('\n' between them) in a panel over the game, until the player
+    // puts it away; over the leaderboard when that is up. Nothing before attach.
+    void showNotice(const std::string& text);
+
     Leaderboard& leaderboard() { return mLeaderboard; }
     // Null before attach.
     LeaderboardOverlay* overlay() const { return mOverlay; }
+    NoticeOverlay* notice() const { return mNotice; }
 
 private:
     void showLeaderboard();
     void moreGames();
+    bool handleEvent(const engine::backend::Event& event);
+    double now() const;
 
     engine::backend::Platform& mPlatform;
     HostServiceSettings mSettings;
@@ -71,6 +93,11 @@ private:
     engine::Director* mDirector = nullptr;
     // Retained: the root drawn above every scene (also retained by the director while attached).
     engine::Node* mRoot = nullptr;
-    // Not retained: owned by mRoot as its child.
+    // Not retained: owned by mRoot as its children.
     LeaderboardOverlay* mOverlay = nullptr;
+    NoticeOverlay* mNotice = nullptr;
+    // When the page of further games was last asked for.
+    std::optional<double> mLastMoreGames;
+    // The serial of the total this session recorded last: the leaderboard marks it "new".
+    std::optional<std::uint64_t> mJustMade;
 };

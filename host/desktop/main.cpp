@@ -13,6 +13,7 @@
 #include "HostServices.h"
 #include "WindowMemory.h"
 #include "app/GameApplication.h"
+#include "common/LocalizedString.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/core/AutoreleasePool.h"
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
     HostServiceSettings settings;
     settings.bannerHeight = options.bannerHeight;
     settings.moreGamesUrl = options.moreGamesUrl;
+    settings.pageNotOpened = localizedString("more.games.unavailable");
     auto host = std::make_unique<HostServices>(*platform, settings, HostServices::defaultLeaderboardPath(*platform));
     host->registerMethods();
 

@@ -24,6 +24,7 @@
 #include "TapToStart.h"
 #include "WebStorage.h"
 #include "app/GameApplication.h"
+#include "common/LocalizedString.h"
 #include "common/SettingsManager.h"
 #include "common/SoundManager.h"
 #include "engine/core/Dictionary.h"
@@ -441,6 +442,7 @@ int main() {
     HostServiceSettings settings;
     settings.bannerHeight = 0.0f;
     settings.closeHint = "Tap to close";
+    settings.noMoreGamesPage = localizedString("more.games.coming");
     // Every tab keeps its own copy of the folder: a score joins the list as every tab stored it.
     settings.withFreshFiles = [](std::function<void()> change) { web::withFreshFolder(std::move(change)); };
     page.host =

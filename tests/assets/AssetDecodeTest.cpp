@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -59,6 +60,47 @@ TEST_F(AssetDecodeTest, EveryPictureLoads) {
             EXPECT_GT(texture->pixelHeight(), 0) << path;
         }
     }
+}
+
+TEST_F(AssetDecodeTest, TheDialogPanelHidesWhatLiesUnderIt) {
+    // Drawn over red and over green: inside its round corners, every pixel must
+    // come out the same, whatever lay under it.
+    auto panel = platform->loadTexture(std::string(CARD_RECALL_ASSETS_DIR) + "/menu_background.png");
+    ASSERT_NE(panel, nullptr);
+    // At half its size, as a 320-point phone shows a dialog, so that it fits the surface.
+    const int w = panel->pixelWidth() / 2;
+    const int h = panel->pixelHeight() / 2;
+    ASSERT_LE(w, platform->pixelWidth());
+    ASSERT_LE(h, platform->pixelHeight());
+    auto drawOver = [&](const engine::backend::Tint& under) {
+        platform->beginFrame(under);
+        const engine::backend::PixelRect whole{0, 0, static_cast<float>(panel->pixelWidth()),
+                                               static_cast<float>(panel->pixelHeight())};
+        const engine::backend::PixelRect half{0, 0, static_cast<float>(w), static_cast<float>(h)};
+        platform->drawTexture(*panel, whole, half, engine::backend::Tint{}, engine::backend::BlendMode::Alpha, false,
+                              false);
+        return engine::backend::sdltesting::readFrame(*platform);
+    };
+    const auto overRed = drawOver({1, 0, 0, 1});
+    const auto overGreen = drawOver({0, 1, 0, 1});
+    const int frameWidth = platform->pixelWidth();
+    ASSERT_EQ(overRed.size(), static_cast<std::size_t>(frameWidth * platform->pixelHeight()));
+    const int corner = w / 14;  // a little more than the frame's outer radius
+    const int margin = 2;       // the smoothed outer edge
+    int seeThrough = 0;
+    for (int y = margin; y < h - margin; ++y) {
+        for (int x = margin; x < w - margin; ++x) {
+            if ((x < corner || x >= w - corner) && (y < corner || y >= h - corner)) {
+                continue;
+            }
+            const std::uint32_t a = overRed[static_cast<std::size_t>(y * frameWidth + x)];
+            const std::uint32_t b = overGreen[static_cast<std::size_t>(y * frameWidth + x)];
+            const int red = static_cast<int>((a >> 16) & 0xff) - static_cast<int>((b >> 16) & 0xff);
+            const int green = static_cast<int>((a >> 8) & 0xff) - static_cast<int>((b >> 8) & 0xff);
+            seeThrough += std::abs(red) > 2 || std::abs(green) > 2 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(seeThrough, 0) << "pixels of the panel that let the screen under it show";
 }
 
 TEST_F(AssetDecodeTest, EverySoundDecodes) {

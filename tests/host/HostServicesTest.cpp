@@ -1,10 +1,12 @@
 // The host's five methods as the game reaches them through the bridge, on the real offscreen
 // platform: the banner height, scores submitted through the library's getScore, the leaderboard
-// drawn over the game and put away again, its availability, and the page of further games
-// opened with the desktop's URL opener.
+// drawn over the game and put away again, its availability, the host's notices, and the page of
+// further games opened with the desktop's URL opener (or a notice saying it could not be).
 
 #include "HostServices.h"
 #include "LeaderboardOverlay.h"
+#include "NoticeOverlay.h"
+#include "RecordingPlatform.h"
 #include "common/ScoreUtility.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,7 @@ namespace sdl = engine::backend::sdltesting;
 using engine::HostBridge;
 
 constexpr const char* kScore = "com/tallowbay/utils/ScoreUtility";
+constexpr const char* kUrl = "com/tallowbay/utils/URLUtility";
 
 // What the game would be: a layer that takes every touch and the back key.
 class GameStandIn : public engine::Layer {
@@ -78,21 +81,31 @@ protected:
     fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "host";
     std::int32_t score = 0;
     GameStandIn* game = nullptr;  // not retained: owned by the running scene
-    std::unique_ptr<engine::backend::Platform> platform;
+    std::unique_ptr<RecordingPlatform> platform;
     std::unique_ptr<HostServices> services;
+    // The debounce's clock, when a test drives it.
+    double clock = 0.0;
+    bool virtualClock = false;
+    std::string moreGamesUrl = "https://example.org/more-games";
+    std::string noMoreGamesPage;
 
     void start(int width = 480, int height = 800, float banner = 0.0f, std::string leaderboardPath = "use default") {
         fs::create_directories(folder);
         if (leaderboardPath == "use default") {
             leaderboardPath = Leaderboard::pathInFolder(folder.string());
         }
-        platform = openOffscreenPlatform(width, height);
-        ASSERT_NE(platform, nullptr);
+        std::unique_ptr<engine::backend::Platform> offscreen = openOffscreenPlatform(width, height);
+        ASSERT_NE(offscreen, nullptr);
+        platform = std::make_unique<RecordingPlatform>(std::move(offscreen));
         engine::RenderView::getInstance()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
         engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
         HostServiceSettings settings;
         settings.bannerHeight = banner;
-        settings.moreGamesUrl = "https://example.org/more-games";
+        settings.moreGamesUrl = moreGamesUrl;
+        settings.noMoreGamesPage = noMoreGamesPage;
+        if (virtualClock) {
+            settings.clock = [this] { return clock; };
+        }
         services = std::make_unique<HostServices>(*platform, settings, leaderboardPath);
         services->registerMethods();
         HostBridge::registerNativeMethod(kScore, "getScore", "()I", [this] { return score; });
@@ -333,18 +346,106 @@ TEST_F(MoreGamesTest, OpensThePageWithTheDesktopsUrlOpener) {
     fakeOpener();
     setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
     ASSERT_NO_FATAL_FAILURE(start());
-    callVoid("com/tallowbay/utils/URLUtility", "moreGames");
+    callVoid(kUrl, "moreGames");
     EXPECT_EQ(waitForNote(), "https://example.org/more-games");
+    for (int i = 0; i < 10; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        frame();
+    }
+    EXPECT_FALSE(services->notice()->isShowing()) << "an opener that did its work is no failure";
 }
 
-TEST_F(MoreGamesTest, WithNoOpenerNothingHappensAndTheGameGoesOn) {
+// A browser build has no page of further games: a link to its own page would only start a
+// second copy of the game.
+TEST_F(MoreGamesTest, WithNoPageOfFurtherGamesANoticeSaysSoAndNothingIsOpened) {
+    fakeOpener();
+    setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+    moreGamesUrl.clear();
+    noMoreGamesPage = "More games are coming";
+    ASSERT_NO_FATAL_FAILURE(start());
+    callVoid(kUrl, "moreGames");
+    frame();
+    NoticeOverlay* notice = services->notice();
+    ASSERT_TRUE(notice->isShowing());
+    EXPECT_EQ(notice->linesShown().front(), "More games are coming");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(opened)) << "no page is opened";
+}
+
+TEST_F(MoreGamesTest, WithNoOpenerANoticeSaysSoAndTheGameGoesOnAfterIt) {
     setenv("PATH", bin.string().c_str(), 1);  // an empty folder: no xdg-open anywhere
     ASSERT_NO_FATAL_FAILURE(start());
-    callVoid("com/tallowbay/utils/URLUtility", "moreGames");
+    callVoid(kUrl, "moreGames");
     frame();
+    NoticeOverlay* notice = services->notice();
+    ASSERT_TRUE(notice->isShowing());
+    EXPECT_EQ(notice->linesShown(),
+              (std::vector<std::string>{"The page could not be opened", "Click or press Esc to close"}));
+    keepPicture("notice-480x800.png");
+    sdl::pushKeyDown(sdl::Key::Escape);
+    frame();
+    EXPECT_FALSE(notice->isShowing());
+    EXPECT_EQ(game->backKeys, 0) << "the Escape that put it away was the notice's";
     sdl::pushKeyDown(sdl::Key::Escape);
     frame();
     EXPECT_EQ(game->backKeys, 1) << "the game runs on as before";
+}
+
+TEST_F(MoreGamesTest, AnOpenerThatFindsNoBrowserEndsInTheSameNotice) {
+    fs::create_directories(bin);
+    std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n";
+    fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+    setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+    ASSERT_NO_FATAL_FAILURE(start());
+    callVoid(kUrl, "moreGames");
+    NoticeOverlay* notice = services->notice();
+    // The opener gives up a moment later, on its own: the frames after that show the notice.
+    for (int i = 0; i < 200 && !notice->isShowing(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        frame();
+    }
+    ASSERT_TRUE(notice->isShowing());
+    EXPECT_EQ(notice->linesShown().front(), "The page could not be opened");
+}
+
+TEST_F(MoreGamesTest, OnePageAtMostEveryTwoSeconds) {
+    virtualClock = true;
+    ASSERT_NO_FATAL_FAILURE(start());
+    platform->urlAnswer = true;
+    // Twenty presses a quarter of a second apart, as a key held down or hammered gives them.
+    for (int i = 0; i < 20; ++i) {
+        callVoid(kUrl, "moreGames");
+        clock += 0.25;
+    }
+    EXPECT_EQ(platform->urlsOpened().size(), 3u) << "at 0, 2 and 4 seconds";
+    clock += HostServices::kMoreGamesInterval;
+    callVoid(kUrl, "moreGames");
+    EXPECT_EQ(platform->urlsOpened().size(), 4u) << "and again once the player waited";
+}
+
+TEST_F(HostServicesTest, ANoticeOfTwoLinesFitsASmallPhoneAndComesOverTheLeaderboard) {
+    ASSERT_NO_FATAL_FAILURE(start(320, 480, 40.0f));
+    callVoid(kScore, "showLeaderboard");
+    services->showNotice("A first line of a notice that is much too long for the panel it is in\nA second\nA third");
+    frame();
+    NoticeOverlay* notice = services->notice();
+    ASSERT_TRUE(notice->isShowing());
+    const auto lines = notice->linesShown();
+    ASSERT_EQ(lines.size(), 3u) << "two lines of the text at most, and the close hint";
+    EXPECT_EQ(lines[1], "A second");
+    const engine::Rect panel = notice->panel();
+    EXPECT_GE(panel.getMinY(), 40.0f) << "the banner strip stays clear";
+    for (engine::Node* child : notice->getChildren()) {
+        const engine::Rect box = child->boundingBox();
+        EXPECT_TRUE(panel.containsPoint(box.origin) && panel.containsPoint(engine::Point(box.getMaxX(), box.getMaxY())))
+            << static_cast<engine::Label*>(child)->getString() << " lies outside the panel";
+    }
+    keepPicture("notice-320x480-banner40.png");
+    sdl::pushKeyDown(sdl::Key::Return);
+    frame();
+    EXPECT_FALSE(notice->isShowing());
+    EXPECT_TRUE(services->overlay()->isShowing()) << "the key put the notice away, the list is still up";
+    EXPECT_EQ(game->touches + game->backKeys, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // can write screenshots.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ public:
     // Effects played whose path ends in file.
     int timesPlayed(const std::string& file) const;
     int musicStarts() const { return mMusicStarts; }
+    // Every page the game or its host asked to open, in order.
+    const std::vector<std::string>& urlsOpened() const { return mUrlsOpened; }
+    // When set, pages are only noted and this is openUrl's answer: no opener is started.
+    std::optional<bool> urlAnswer;
     // The SDL platform underneath (for its pixel read-back).
     engine::backend::Platform& inner() { return *mInner; }
 
@@ -63,10 +68,14 @@ public:
     std::string userDataFolder(const std::string& organisation, const std::string& application) override {
         return mInner->userDataFolder(organisation, application);
     }
-    bool openUrl(const std::string& url) override { return mInner->openUrl(url); }
+    bool openUrl(const std::string& url) override {
+        mUrlsOpened.push_back(url);
+        return urlAnswer ? *urlAnswer : mInner->openUrl(url);
+    }
 
 private:
     std::unique_ptr<engine::backend::Platform> mInner;
     std::vector<std::string> mSoundsPlayed;
+    std::vector<std::string> mUrlsOpened;
     int mMusicStarts = 0;
 };

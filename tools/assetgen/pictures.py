@@ -337,9 +337,14 @@ def menu_background():
     n = SS
     d.rounded_rectangle((0, 0, w * n - 1, h * n - 1), radius=44 * n, fill=(255, 196, 64, 255))
     d.rounded_rectangle((8 * n, 8 * n, w * n - 1 - 8 * n, h * n - 1 - 8 * n), radius=38 * n,
-                        fill=(30, 28, 72, 240))
-    d.rounded_rectangle((18 * n, 18 * n, w * n - 1 - 18 * n, h * n - 1 - 18 * n), radius=30 * n,
-                        outline=(255, 196, 64, 90), width=3 * n)
+                        fill=(30, 28, 72, 255))
+    # The faint inner line is laid over the fill, not cut into it: the panel stays opaque, so
+    # nothing of the screen under a dialog reads through it.
+    line = canvas(w, h)
+    ImageDraw.Draw(line).rounded_rectangle(
+        (18 * n, 18 * n, w * n - 1 - 18 * n, h * n - 1 - 18 * n), radius=30 * n,
+        outline=(255, 196, 64, 90), width=3 * n)
+    img.alpha_composite(line)
     return shrink(img, w, h)
 
 

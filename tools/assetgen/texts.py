@@ -19,6 +19,7 @@ STRINGS = [
     ("menu.practice", "Practice"),
     ("menu.high.scores", "High scores"),
     ("menu.more.games", "More games"),
+    ("more.games.unavailable", "The page could not be opened"),
     ("main.menu", "Main menu"),
     ("next.level", "Next level"),
     ("play.again", "Play again"),

@@ -932,6 +932,11 @@ bool SdlPlatform::pollEvent(Event& event) {
             event.type = Event::Type::Redraw;
             return true;
         }
+        if (mUrlOpener.takeFailure(monotonicSeconds())) {
+            event = Event{};
+            event.type = Event::Type::UrlNotOpened;
+            return true;
+        }
         if (SDL_PollEvent(&in) == 0) {
             return false;
         }
@@ -973,6 +978,10 @@ bool SdlPlatform::waitForEvent(double timeoutSeconds) {
     if ((mSubsystems.flags & SDL_INIT_EVENTS) == 0 || !(timeoutSeconds > 0.0)) {
         return false;
     }
+    // An opener that may still give up is looked at now and then, so its failure shows at once.
+    if (mUrlOpener.watching(monotonicSeconds())) {
+        timeoutSeconds = std::min(timeoutSeconds, UrlOpener::kPollSeconds);
+    }
     // Whole milliseconds, rounded up: waking a little late lets a due timer fire in that frame;
     // waking early would only make a frame with nothing to do.
     constexpr double kLongestTimedWait = 24.0 * 3600.0;
@@ -1006,7 +1015,11 @@ bool SdlPlatform::openUrl(const std::string& url) {
         engine::logf("refusing to open a link that is not a web address");
         return false;
     }
+#if defined(__EMSCRIPTEN__)
     return SDL_OpenURL(url.c_str()) == 0;
+#else
+    return mUrlOpener.open(url, monotonicSeconds());
+#endif
 }
 
 }  // namespace engine::backend

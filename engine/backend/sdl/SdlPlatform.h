@@ -11,6 +11,7 @@
 #include "engine/backend/sdl/SdlStroke.h"
 #include "engine/backend/sdl/SdlTexture.h"
 #include "engine/backend/sdl/SdlTriangles.h"
+#include "engine/backend/sdl/UrlOpener.h"
 
 #include <cstdint>
 #include <future>
@@ -126,6 +127,7 @@ private:
     // back buffer that presenting has made undefined.
     SdlTexturePtr mFrame;
     SdlFontCache mFonts;
+    UrlOpener mUrlOpener;
     SdlAudio mAudio;
     SdlEventTranslator mEvents;
     SdlStroke mStroke;

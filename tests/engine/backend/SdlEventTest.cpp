@@ -37,6 +37,8 @@ std::string describe(const Event& e) {
             return "foreground";
         case Event::Type::Redraw:
             return "redraw";
+        case Event::Type::UrlNotOpened:
+            return "url not opened";
         case Event::Type::Quit:
             return "quit";
     }
