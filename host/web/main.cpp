@@ -21,6 +21,7 @@
 
 #include "HostServices.h"
 #include "LeaderboardOverlay.h"
+#include "NoticeOverlay.h"
 #include "TapToStart.h"
 #include "WebStorage.h"
 #include "app/GameApplication.h"
@@ -178,9 +179,14 @@ void fitDirector(Page& page) {
                                     static_cast<float>(std::max(1, page.laidOut.h)));
 }
 
+// The host's leaderboard or a notice is up over the game.
 bool overlayShowing(const Page& page) {
-    const LeaderboardOverlay* overlay = page.host != nullptr ? page.host->overlay() : nullptr;
-    return overlay != nullptr && overlay->isShowing();
+    if (page.host == nullptr) {
+        return false;
+    }
+    const LeaderboardOverlay* overlay = page.host->overlay();
+    const NoticeOverlay* notice = page.host->notice();
+    return (overlay != nullptr && overlay->isShowing()) || (notice != nullptr && notice->isShowing());
 }
 
 // Follows the page's shape on every resize and turn. Before the game runs, and at the main
@@ -293,6 +299,7 @@ void runGameFrame(Page& page) {
     if (!page.firstGameFrameMarked && director->getDrawnFrames() > 0) {
         page.firstGameFrameMarked = true;
         card_recall_mark("card-recall:first-game-frame");
+        card_recall_tell_page("cardRecallMenuShown", 1);
         // The page leaves the music out of its first download (index.html fetches it now).
         const std::string music = std::string(kAssetsRoot) + "/" + musicFile();
         if (!musicFile().empty() && !engine::FileUtils::getInstance()->isFileExist(music)) {

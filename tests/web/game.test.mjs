@@ -468,3 +468,19 @@ test('every size shows the loading screen, the menu, level 1 and its dialog, wit
     await context.close();
   }
 });
+
+test('more games opens no second copy of the game: a panel says more are coming, and back closes it', async () => {
+  const context = await browser.newContext(PHONE);
+  const page = await openPhonePage(context);
+  await page.goto(server.url);
+  const state = await startGame(page);
+  await tapBox(page, state, entry(state, 'More games'));
+  await waitForState(page, 'the notice', (s) => s.overlays.includes('NoticeOverlay'));
+  await canvasPicture(page, join(shots, 'more-games-notice.png'));
+  assert.equal(context.pages().length, 1, 'no tab was opened');
+  await page.goBack();
+  await waitForState(page, 'the notice closed', (s) => !s.overlays.includes('NoticeOverlay') && s.layer === 'GameMenu');
+  assert.equal(page.url(), server.url, 'back closed the panel and stayed in the game');
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
