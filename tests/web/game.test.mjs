@@ -120,9 +120,14 @@ test('without a GPU the page draws one pixel a point, with one every pixel the s
   await context.close();
 });
 
-test('a phone plays level 1 by taps, and the sound setting and the score survive a reload', async () => {
+test('a phone plays level 1 by taps, feeling each found card, and the sound setting and the score survive a reload', async () => {
   const context = await browser.newContext(PHONE);
   const page = await openPhonePage(context);
+  // What the game asks the phone to buzz, in milliseconds.
+  await page.addInitScript(() => {
+    window.buzzes = [];
+    Object.defineProperty(navigator, 'vibrate', { configurable: true, value: (ms) => { window.buzzes.push(ms); return true; } });
+  });
   // Every pixel of the screen, whatever draws them: the pictures must be sharp.
   await page.goto(`${server.url}?density=device`);
   await waitForMark(page, 'card-recall:tap-to-start');
@@ -170,6 +175,9 @@ test('a phone plays level 1 by taps, and the sound setting and the score survive
     if (i === 0) await canvasPicture(page, join(shots, '4-level-1-found-card.png'));
   }
   state = await waitForState(page, 'the level-complete dialog', (s) => entry(s, 'Next level'));
+  const buzzes = await page.evaluate(() => window.buzzes);
+  assert.equal(buzzes.length, taskRow.length, `one light buzz per found card: ${buzzes}`);
+  assert.ok(buzzes.every((ms) => ms > 0 && ms <= 20), `found cards buzz lightly: ${buzzes}`);
   const complete = await canvasPicture(page, join(shots, '5-level-complete.png'));
   assert.ok(complete.colours > 30, `the dialog is drawn: ${JSON.stringify(complete)}`);
 
@@ -179,6 +187,7 @@ test('a phone plays level 1 by taps, and the sound setting and the score survive
   await tapBox(page, state, toggle);
   state = await waitForState(page, 'sound off', (s) => s.sound === false);
   const offLook = soundToggle(state).selected;
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', null, { timeout: 5000 });
   assert.notEqual(offLook, toggle.selected, 'the toggle shows the change');
   await storageSettled(page, writes);
 
@@ -197,7 +206,7 @@ test('a phone plays level 1 by taps, and the sound setting and the score survive
   await context.close();
 });
 
-test('hiding the tab pauses a level at once, and showing it again keeps the pause dialog', async () => {
+test('hiding the tab pauses a level at once and rests the sound, and showing it again keeps the pause dialog', async () => {
   const context = await browser.newContext(PHONE);
   const page = await openPhonePage(context);
   await page.goto(server.url);
@@ -205,12 +214,15 @@ test('hiding the tab pauses a level at once, and showing it again keeps the paus
   await tapBox(page, state, entry(state, 'Challenge'));
   state = await waitForState(page, 'level 1', (s) => s.layer === 'GameScene' && s.status === StatusPreview);
 
+  await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', null, { timeout: 5000 });
   await setTabHidden(page, true);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', null, { timeout: 5000 });
   state = await gameState(page);
   assert.equal(state.paused, true, 'the director is paused before the tab is gone');
   assert.ok(entry(state, 'Continue'), 'the pause dialog is up');
   await setTabHidden(page, false);
   state = await waitForState(page, 'the game back', (s) => s.paused === false);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
   assert.ok(entry(state, 'Continue'), 'the game comes back paused');
   assert.deepEqual(page.errors, []);
   await context.close();
