@@ -11,8 +11,8 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -28,20 +28,20 @@
 #include "common/LocalizedString.h"
 #include "common/SettingsManager.h"
 #include "common/SoundManager.h"
-#include "engine/core/Dictionary.h"
-#include "engine/core/String.h"
-#include "engine/scene/Scene.h"
-#include "engine/services/AudioEngine.h"
-#include "game/GameScene.h"
-#include "game/PairResult.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Dictionary.h"
 #include "engine/core/Identity.h"
+#include "engine/core/String.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderView.h"
+#include "engine/scene/Scene.h"
 #include "engine/services/AtomicFile.h"
+#include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
+#include "game/GameScene.h"
+#include "game/PairResult.h"
 #if defined(CARD_RECALL_WEB_TEST_HOOKS)
 #include "TestHooks.h"
 #endif
@@ -241,7 +241,7 @@ std::string musicFile() {
 GameScene* runningLevel() {
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     return scene != nullptr && !scene->getChildren().empty() ? dynamic_cast<GameScene*>(scene->getChildren().front())
-                                                            : nullptr;
+                                                             : nullptr;
 }
 
 // What the page does beside the game: it keeps the screen awake during a level, lets the sound

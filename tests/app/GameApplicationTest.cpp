@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameApplication.h"
+#include "cards/Rectangle.h"
 #include "common/GlobalUtility.h"
 #include "common/ResourceContainer.h"
 #include "common/ResourceItem.h"
@@ -8,7 +9,6 @@
 #include "common/SoundManager.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
-#include "cards/Rectangle.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"

@@ -26,8 +26,8 @@ protected:
     std::string fakeOpener(int status) {
         fs::create_directories(folder);
         const fs::path program = folder / ("open-" + std::to_string(status));
-        std::ofstream(program) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << note.string() << "\"\nexit "
-                               << status << "\n";
+        std::ofstream(program) << "#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > \"" << note.string() << "\"\nexit " << status
+                               << "\n";
         fs::permissions(program, fs::perms::owner_all);
         return program.string();
     }
