@@ -90,6 +90,7 @@ struct Page {
     bool firstGameFrameMarked = false;
     double last = 0.0;
     // The page's shape: the fit last followed, the game's layout in points, the canvas' box.
+    bool facesAwaited = true;
     int fitSerial = -1;
     bool relayoutWaiting = false;
     Box laidOut;
@@ -134,6 +135,9 @@ EM_JS(void, card_recall_style_canvas, (int width, int height), {
 EM_JS(void, card_recall_tell_page, (const char* hook, int value), {
     var f = Module[UTF8ToString(hook)];
     if (f) f(value);
+});
+EM_JS(int, card_recall_faces_ready, (), {
+    return Module.cardRecallFacesReady ? 1 : 0;
 });
 EM_JS(void, card_recall_fetch_music, (const char* path), {
     if (Module.cardRecallFetchMusic) Module.cardRecallFetchMusic(UTF8ToString(path));
@@ -347,6 +351,15 @@ void frame(void* data) {
             return;
         }
         case Phase::Running:
+            // The first menu is up; a level needs the card faces, which may still be on their
+            // way (index.html): the game holds, taps and all, until they are in.
+            if (page.facesAwaited) {
+                if (card_recall_faces_ready() == 0) {
+                    return;
+                }
+                page.facesAwaited = false;
+                page.last = page.platform->monotonicSeconds();
+            }
             runGameFrame(page);
             return;
     }
