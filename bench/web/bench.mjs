@@ -5,7 +5,7 @@
 import { join } from 'node:path';
 
 import {
-  PHONE, gameState, launchBrowser, openPhonePage, repository, servePage, tapBox, waitForMark, waitForState,
+  PHONE, gameState, keptForOffline, launchBrowser, openPhonePage, repository, servePage, tapBox, waitForMark, waitForState,
 } from '../../tests/web/support.mjs';
 
 const runs = Number(process.env.WEB_BENCH_RUNS || 5);
@@ -90,13 +90,7 @@ async function visits(browser, url) {
   });
   const files = await page.evaluate(() => performance.getEntriesByType('resource')
     .filter((r) => /\/index\.[0-9a-f]+\.(js|wasm|data)$/.test(r.name)).map((r) => `${r.name.replace(/.*\//, '')} ${r.encodedBodySize}`));
-  // The service worker has stored everything once it controls the page.
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller) {
-      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
-    }
-  });
+  await keptForOffline(page);
   let back;
   const backBytes = await countBytes(context, async () => {
     await page.reload();

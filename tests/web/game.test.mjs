@@ -8,7 +8,7 @@ import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
 import {
-  PHONE, canvasPicture, gameState, launchBrowser, openPhonePage, repository, servePage, tapBox, waitForMark,
+  PHONE, canvasPicture, gameState, keptForOffline, launchBrowser, openPhonePage, repository, servePage, tapBox, waitForMark,
   waitForState,
 } from './support.mjs';
 
@@ -39,6 +39,20 @@ async function startGame(page) {
   return waitForState(page, 'the main menu', (s) => s.layer === 'GameMenu' && entry(s, 'Challenge'));
 }
 
+// A new phone (or other device) with the game open at its main menu.
+async function openGame(device = PHONE) {
+  const context = await browser.newContext(device);
+  const page = await openPhonePage(context);
+  await page.goto(server.url);
+  return { context, page, state: await startGame(page) };
+}
+
+// Every test ends the same way: the page said nothing was wrong.
+async function closeClean(context, ...pages) {
+  for (const page of pages) assert.deepEqual(page.errors, []);
+  await context.close();
+}
+
 const entry = (state, text) => state.items.find((item) => item.text === text && item.enabled);
 const soundToggle = (state) => state.items.find((item) => item.kind === 'MenuItemToggle');
 
@@ -51,16 +65,20 @@ async function storageSettled(page, writesBefore) {
 }
 
 // From the main menu, the first challenge level played as a player who remembered the row, to
-// its level-complete dialog; resolves to the state with the dialog up.
-async function winLevel1(page, state, shotFolder) {
+// its level-complete dialog; resolves to the state with the dialog up and the row's faces.
+// Canvas pictures of the preview and of the first found card go where asked, and a picture of
+// the whole page with the first found card too.
+async function winLevel1(page, state, { previewShot, foundShot, pageShot } = {}) {
   await tapBox(page, state, entry(state, 'Challenge'));
   state = await waitForState(page, 'level 1 in preview',
     (s) => s.layer === 'GameScene' && s.status === StatusPreview && s.taskRow.length > 0 && s.grid.length > 0);
-  if (shotFolder) await canvasPicture(page, join(shotFolder, 'level-1-preview.png'));
+  assert.equal(state.grid.length, 6, 'level 1 is a 2 x 3 grid');
+  if (previewShot) await canvasPicture(page, previewShot);
   const taskRow = state.taskRow.map((card) => card.face);
   // The first touch starts play wherever it lies: here the top bar, between level and clock.
   await tapBox(page, state, { x: state.win.w / 2 - 1, y: 2, w: 2, h: 2 });
   state = await waitForState(page, 'play', (s) => s.status === StatusPlaying && s.grid.every((c) => c.up && !c.turning));
+  // Each task card in order; a face that appears twice in the grid may be either card.
   const found = new Set();
   for (const [i, face] of taskRow.entries()) {
     const index = state.grid.findIndex((card, n) => card.face === face && !found.has(n));
@@ -69,10 +87,11 @@ async function winLevel1(page, state, shotFolder) {
     await tapBox(page, state, state.grid[index]);
     state = await waitForState(page, `task card ${i + 1} found`,
       (s) => s.taskRow[i].up && !s.taskRow[i].turning && s.status === StatusPlaying);
-    if (i === 0 && shotFolder) await canvasPicture(page, join(shotFolder, 'level-1-in-play.png'));
-    if (i === 0 && page.shotName) await page.screenshot({ path: page.shotName });
+    if (i === 0 && foundShot) await canvasPicture(page, foundShot);
+    if (i === 0 && pageShot) await page.screenshot({ path: pageShot });
   }
-  return waitForState(page, 'the level-complete dialog', (s) => entry(s, 'Next level'));
+  state = await waitForState(page, 'the level-complete dialog', (s) => entry(s, 'Next level'));
+  return { state, taskRow };
 }
 
 const leaderboardFile = (page) => page.evaluate(() => {
@@ -116,8 +135,7 @@ test('without a GPU the page draws one pixel a point, with one every pixel the s
   await page.touchscreen.tap(195, 422);
   const state = await waitForState(page, 'the main menu', (s) => s.layer === 'GameMenu');
   assert.deepEqual(state.win, { w: 390, h: 844 }, 'points stay points whatever the pixels');
-  assert.deepEqual(page.errors, []);
-  await context.close();
+  await closeClean(context, page);
 });
 
 test('a phone plays level 1 by taps, feeling each found card, and the sound setting and the score survive a reload', async () => {
@@ -151,30 +169,11 @@ test('a phone plays level 1 by taps, feeling each found card, and the sound sett
   assert.ok(menu.colours > 30 && menu.varied > 0.3, `the main menu is drawn: ${JSON.stringify(menu)}`);
   assert.equal(await page.evaluate(() => Module.SDL2?.audioContext?.state), 'running', 'the tap unlocked sound');
 
-  await tapBox(page, state, entry(state, 'Challenge'));
-  state = await waitForState(page, 'level 1 in preview',
-    (s) => s.layer === 'GameScene' && s.status === StatusPreview && s.taskRow.length > 0 && s.grid.length > 0);
-  assert.equal(state.grid.length, 6, 'level 1 is a 2 x 3 grid');
-  await canvasPicture(page, join(shots, '3-level-1-preview.png'));
-  const taskRow = state.taskRow.map((card) => card.face);
-
-  // The first touch starts play wherever it lies: here the top bar, between level and clock.
-  await page.touchscreen.tap(195, 12);
-  state = await waitForState(page, 'play', (s) => s.status === StatusPlaying && s.grid.every((c) => c.up && !c.turning));
-
-  // Each task card in order, as a player who remembered the row; a face that appears twice in
-  // the grid may be either card.
-  const found = new Set();
-  for (const [i, face] of taskRow.entries()) {
-    const index = state.grid.findIndex((card, n) => card.face === face && !found.has(n));
-    assert.notEqual(index, -1, `the grid holds ${face}`);
-    found.add(index);
-    await tapBox(page, state, state.grid[index]);
-    state = await waitForState(page, `task card ${i + 1} found`,
-      (s) => s.taskRow[i].up && !s.taskRow[i].turning && s.status === StatusPlaying);
-    if (i === 0) await canvasPicture(page, join(shots, '4-level-1-found-card.png'));
-  }
-  state = await waitForState(page, 'the level-complete dialog', (s) => entry(s, 'Next level'));
+  const won = await winLevel1(page, state, {
+    previewShot: join(shots, '3-level-1-preview.png'), foundShot: join(shots, '4-level-1-found-card.png'),
+  });
+  state = won.state;
+  const { taskRow } = won;
   const buzzes = await page.evaluate(() => window.buzzes);
   assert.equal(buzzes.length, taskRow.length, `one light buzz per found card: ${buzzes}`);
   assert.ok(buzzes.every((ms) => ms > 0 && ms <= 20), `found cards buzz lightly: ${buzzes}`);
@@ -202,15 +201,11 @@ test('a phone plays level 1 by taps, feeling each found card, and the sound sett
   await canvasPicture(page, join(shots, '6-high-scores.png'));
   await page.touchscreen.tap(195, 422);
   await waitForState(page, 'the leaderboard closed', (s) => !s.overlays.includes('LeaderboardOverlay'));
-  assert.deepEqual(page.errors, []);
-  await context.close();
+  await closeClean(context, page);
 });
 
 test('hiding the tab pauses a level at once and rests the sound, and showing it again keeps the pause dialog', async () => {
-  const context = await browser.newContext(PHONE);
-  const page = await openPhonePage(context);
-  await page.goto(server.url);
-  let state = await startGame(page);
+  let { context, page, state } = await openGame();
   await tapBox(page, state, entry(state, 'Challenge'));
   state = await waitForState(page, 'level 1', (s) => s.layer === 'GameScene' && s.status === StatusPreview);
 
@@ -224,8 +219,7 @@ test('hiding the tab pauses a level at once and rests the sound, and showing it 
   state = await waitForState(page, 'the game back', (s) => s.paused === false);
   await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
   assert.ok(entry(state, 'Continue'), 'the game comes back paused');
-  assert.deepEqual(page.errors, []);
-  await context.close();
+  await closeClean(context, page);
 });
 
 test('on a wide screen the portrait game is centred, and the mouse and Escape play it', async () => {
@@ -253,8 +247,7 @@ test('on a wide screen the portrait game is centred, and the mouse and Escape pl
   await waitForState(page, 'the game ended', (s) => s.layer === '');
   await Promise.all([page.waitForEvent('load'), page.mouse.click(640, 360)]);
   await waitForMark(page, 'card-recall:tap-to-start');
-  assert.deepEqual(page.errors, []);
-  await context.close();
+  await closeClean(context, page);
 });
 
 test('two tabs each win a level and switch the sound in turn: every total and the last setting survive', async () => {
@@ -300,28 +293,18 @@ test('after one visit the game starts and plays level 1 with the network off', a
   const page = await openPhonePage(context);
   await page.goto(server.url);
   await startGame(page);
-  // The service worker has cached the page's files once it controls the page.
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller) {
-      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
-    }
-  });
+  await keptForOffline(page);
   await context.setOffline(true);
   await page.reload();
   let state = await startGame(page);
-  state = await winLevel1(page, state);
+  ({ state } = await winLevel1(page, state));
   assert.ok(entry(state, 'Next level'), 'level 1 is won offline');
   await canvasPicture(page, join(shots, 'offline-level-complete.png'));
-  assert.deepEqual(page.errors, []);
-  await context.close();
+  await closeClean(context, page);
 });
 
 test('turning the phone re-fits the canvas at once and lays the game out again at the main menu', async () => {
-  const context = await browser.newContext(PHONE);
-  const page = await openPhonePage(context);
-  await page.goto(server.url);
-  let state = await startGame(page);
+  let { context, page, state } = await openGame();
   const sharp = (box) => box.pixels[0] === Math.round(box.w * box.density) && box.pixels[1] === Math.round(box.h * box.density);
   const settled = async (what, check) => {
     const end = Date.now() + 10000;
@@ -366,8 +349,7 @@ test('turning the phone re-fits the canvas at once and lays the game out again a
   seen = await settled('the level upright again', (box) => box.h === 844 && box.w === 390);
   assert.ok(sharp(seen.box), JSON.stringify(seen.box));
   await page.screenshot({ path: join(shots, 'rotate-4-upright-level.png') });
-  assert.deepEqual(page.errors, []);
-  await context.close();
+  await closeClean(context, page);
 });
 
 test('the back gesture leaves a level for the main menu, and leaves the page only from there', async () => {
@@ -390,8 +372,7 @@ test('the back gesture leaves a level for the main menu, and leaves the page onl
   assert.equal(page.url(), server.url);
   // At the main menu with nothing over it, back leaves.
   await Promise.all([page.waitForURL(before), page.goBack()]);
-  assert.deepEqual(page.errors, []);
-  await context.close();
+  await closeClean(context, page);
 });
 
 test('the manifest names the game, portrait, and icons that exist at their sizes, one maskable', async () => {
@@ -433,8 +414,7 @@ test('the manifest names the game, portrait, and icons that exist at their sizes
   assert.ok(icons.some((icon) => icon.purpose === 'maskable'), 'a maskable icon');
   assert.equal(found.touch, '180x180', 'the apple-touch-icon');
   assert.equal(found.favicon, '32x32', 'a real favicon');
-  assert.deepEqual(page.errors, []);
-  await context.close();
+  await closeClean(context, page);
 });
 
 // The screens a player meets, at the sizes phones and tablets come in, for people to look at.
@@ -467,8 +447,7 @@ test('every size shows the loading screen, the menu, level 1 and its dialog, wit
     await page.waitForSelector('#loading.done');
     await page.waitForTimeout(300);
     await page.screenshot({ path: join(shots, `${name}-2-main-menu.png`) });
-    page.shotName = join(shots, `${name}-3-level-1-in-play.png`);
-    state = await winLevel1(page, state, null);
+    ({ state } = await winLevel1(page, state, { pageShot: join(shots, `${name}-3-level-1-in-play.png`) }));
     await page.screenshot({ path: join(shots, `${name}-4-level-complete.png`) });
     assert.deepEqual(page.errors, [], name);
     // Two warnings are not the game's: chromium's note on each screenshot this test reads back
@@ -482,10 +461,7 @@ test('every size shows the loading screen, the menu, level 1 and its dialog, wit
 });
 
 test('more games opens no second copy of the game: a panel says more are coming, and back closes it', async () => {
-  const context = await browser.newContext(PHONE);
-  const page = await openPhonePage(context);
-  await page.goto(server.url);
-  const state = await startGame(page);
+  const { context, page, state } = await openGame();
   await tapBox(page, state, entry(state, 'More games'));
   await waitForState(page, 'the notice', (s) => s.overlays.includes('NoticeOverlay'));
   await canvasPicture(page, join(shots, 'more-games-notice.png'));
@@ -493,6 +469,5 @@ test('more games opens no second copy of the game: a panel says more are coming,
   await page.goBack();
   await waitForState(page, 'the notice closed', (s) => !s.overlays.includes('NoticeOverlay') && s.layer === 'GameMenu');
   assert.equal(page.url(), server.url, 'back closed the panel and stayed in the game');
-  assert.deepEqual(page.errors, []);
-  await context.close();
+  await closeClean(context, page);
 });

@@ -77,6 +77,17 @@ export async function openPhonePage(context) {
   return page;
 }
 
+// Resolves once the page's service worker controls it: everything the game needs offline is
+// stored by then.
+export async function keptForOffline(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+    }
+  });
+}
+
 export async function gameState(page) {
   return JSON.parse(await page.evaluate(() => Module.ccall('card_recall_test_state', 'string', [], [])));
 }
