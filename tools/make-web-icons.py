@@ -2,11 +2,12 @@
 """Makes the browser page's icons from the program's own icon (packaging/icons, made by
 tools/make-icons.py): the web app manifest's 192 and 512 px icons, a maskable 512 px icon whose
 cards keep inside the safe circle a phone may cut it to, the 180 px apple-touch-icon (opaque:
-iOS fills transparency with black) and the favicon.
+iOS fills transparency with black) and the favicon (a PNG for the page, favicon.ico for the rest
+of the site).
 
 Needs python3-pil (run with Debian's /usr/bin/python3).
 
-    /usr/bin/python3 tools/make-web-icons.py     # writes host/web/icons/
+    /usr/bin/python3 tools/make-web-icons.py     # writes host/web/icons/ and host/web/favicon.ico
 """
 import sys
 from pathlib import Path
@@ -55,6 +56,10 @@ def main():
     for name, picture in outputs.items():
         picture.save(OUT / name, optimize=True)
         print(OUT / name)
+    # What a browser asks for at the site's root when a page names no icon of its own.
+    ico = OUT.parent / "favicon.ico"
+    Image.open(SMALL).convert("RGBA").save(ico, sizes=[(16, 16), (32, 32)])
+    print(ico)
     return 0
 
 

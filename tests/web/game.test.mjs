@@ -352,17 +352,33 @@ test('turning the phone re-fits the canvas at once and lays the game out again a
   await closeClean(context, page);
 });
 
-test('the back gesture leaves a level for the main menu, and leaves the page only from there', async () => {
+test('the back gesture leaves a level for the main menu, and leaves the page only from there; the screen stays awake in the level', async () => {
   const context = await browser.newContext(PHONE);
   const page = await openPhonePage(context);
+  // What the page asks of the screen: 'on' for a wake lock taken, 'off' for one let go.
+  await page.addInitScript(() => {
+    window.awake = [];
+    const wakeLock = {
+      request: async () => {
+        window.awake.push('on');
+        const lock = new EventTarget();
+        lock.release = async () => { window.awake.push('off'); lock.dispatchEvent(new Event('release')); };
+        return lock;
+      },
+    };
+    Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: wakeLock });
+  });
   const before = `${server.url}LICENSES.md`;
   await page.goto(before);
   await page.goto(server.url);
   let state = await startGame(page);
+  assert.deepEqual(await page.evaluate(() => window.awake), [], 'the menu lets the screen sleep');
   await tapBox(page, state, entry(state, 'Challenge'));
   await waitForState(page, 'level 1', (s) => s.layer === 'GameScene');
+  await page.waitForFunction(() => window.awake.join() === 'on');
   await page.goBack();
   state = await waitForState(page, 'the main menu after back', (s) => s.layer === 'GameMenu' && entry(s, 'Challenge'));
+  await page.waitForFunction(() => window.awake.join() === 'on,off');
   assert.equal(page.url(), server.url, 'still on the game\'s page');
   // The practice chooser closes on back, and the game stays.
   await tapBox(page, state, entry(state, 'Practice'));
