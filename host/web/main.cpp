@@ -174,13 +174,19 @@ bool showBox(Page& page, const Box& box) {
 }
 
 // Points stay the game's layout whatever the canvas: the director draws them at the canvas'
-// pixels per point, so a level fitted into a new box is drawn sharp at its new size.
-void fitDirector(Page& page) {
+// pixels per point, so a level fitted into a new box is drawn sharp at its new size, its
+// pictures and text as they were made. Laid out anew, the surface's density is the pictures'.
+void fitDirector(Page& page, bool laidOutAnew) {
     engine::Director* director = engine::Director::getInstance();
     engine::RenderView::getInstance()->setFrameSize(static_cast<float>(page.platform->pixelWidth()),
                                                     static_cast<float>(page.platform->pixelHeight()));
-    director->setContentScaleFactor(static_cast<float>(page.platform->pixelHeight()) /
-                                    static_cast<float>(std::max(1, page.laidOut.h)));
+    if (laidOutAnew) {
+        director->setSurfaceScale(0.0f);
+        director->setContentScaleFactor(page.platform->contentScale());
+    } else {
+        director->setSurfaceScale(static_cast<float>(page.platform->pixelHeight()) /
+                                  static_cast<float>(std::max(1, page.laidOut.h)));
+    }
 }
 
 // The host's leaderboard or a notice is up over the game.
@@ -213,7 +219,7 @@ void followPage(Page& page) {
         if (!overlayShowing(page) && GameApplication::atBareMainMenu() && showBox(page, fit.layout)) {
             page.laidOut = fit.layout;
             page.relayoutWaiting = false;
-            fitDirector(page);
+            fitDirector(page, true);
             GameApplication::relayout();
             page.host->reattach();
             return;
@@ -223,7 +229,7 @@ void followPage(Page& page) {
         page.relayoutWaiting = false;
     }
     if (showBox(page, fitInto(page.laidOut, fit.area))) {
-        fitDirector(page);
+        fitDirector(page, page.shown == page.laidOut);
     }
 }
 
