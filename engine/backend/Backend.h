@@ -198,6 +198,15 @@ public:
         (void)height;
         return false;
     }
+    // The part of that display a window may cover (without the desktop's panels), in pixels;
+    // false when it cannot be known. May be asked before openSurface.
+    virtual bool usableDisplaySize(int& width, int& height) {
+        (void)width;
+        (void)height;
+        return false;
+    }
+    // The window's size outside full screen as the player last gave it: never a full-screen or
+    // maximised size.
     virtual WindowState windowState() const { return {pixelWidth(), pixelHeight(), false}; }
     virtual void setFullscreen(bool fullscreen) { (void)fullscreen; }
     // A page's canvas takes a new size in points (the page turned or was resized): the surface

@@ -222,7 +222,8 @@ std::string hostUsage() {
         "Usage: card-recall [OPTION]...\n"
         "A memory card game: memorise the row, then find its cards in the grid.\n"
         "\n"
-        "  --size WxH            window size in pixels (default: as last left, else 480x800);\n"
+        "  --size WxH            window size in pixels, at most the screen's (default: as\n"
+        "                        last left, else 480x800 or less to fit the screen);\n"
         "                        a wide window shows the portrait game between bars\n"
         "  --fullscreen          start in full screen (F11 switches while playing)\n"
         "  --banner-height N     keep a banner strip N points high free at the bottom;\n"
@@ -240,8 +241,8 @@ std::string hostUsage() {
         "what it is on, Escape or Backspace goes back, F11 switches full screen.\n"
         "The window's size and full-screen state and the leaderboard are kept in\n"
         "$XDG_DATA_HOME/tallowbay/card-recall/ (default ~/.local/share/...).\n"
-        "Exit status: 0 when all went well, 1 when the game could not start or write its\n"
-        "screenshot, 2 for a bad option.\n");
+        "Exit status: 0 when all went well, 1 when the game could not start (no display:\n"
+        "set DISPLAY, or use --screenshot) or write its screenshot, 2 for a bad option.\n");
 }
 
 std::string hostVersion() { return std::string("card-recall ") + CARD_RECALL_VERSION + "\n"; }

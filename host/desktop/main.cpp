@@ -12,6 +12,7 @@
 #include "HostOptions.h"
 #include "HostServices.h"
 #include "WindowMemory.h"
+#include "WindowSize.h"
 #include "app/GameApplication.h"
 #include "common/LocalizedString.h"
 #include "engine/backend/Backend.h"
@@ -142,16 +143,32 @@ int main(int argc, char** argv) {
     const bool offscreen = !options.screenshotPath.empty();
     const engine::Identity& who = engine::identity();
 
-    // The window: as asked, else as the player left it, else the default. A screenshot is the
-    // same every time, so it never uses what was remembered.
+    if (!chooseAssets(options)) {
+        return 1;
+    }
+    // The first screen's background decodes on another thread while the window opens.
+    for (const std::string& picture : GameApplication::firstScreenPictures()) {
+        platform->prefetchPicture(engine::FileUtils::getInstance()->fullPathForFilename(picture));
+    }
+
+    // The window: as asked, else as the player left it (shrunk to this screen), else one that
+    // fits the screen. A screenshot is the same every time, so it never uses what was remembered.
     const WindowMemory memory(offscreen ? std::string() : platform->userDataFolder(who.organisation, who.application));
     const auto remembered = options.width ? std::nullopt : memory.recall();
+    ScreenRoom room;
+    if (!offscreen) {
+        platform->usableDisplaySize(room.usable.width, room.usable.height);
+        platform->displaySize(room.whole.width, room.whole.height);
+    }
+    const WindowSize window = options.width ? WindowSize{*options.width, *options.height}
+                              : remembered  ? shrinkToScreen({remembered->width, remembered->height}, room)
+                                            : firstWindowSize(room);
     engine::backend::SurfaceConfig surface;
     surface.title = who.windowTitle;
     surface.offscreen = offscreen;
     surface.resizable = !offscreen;
-    surface.windowWidth = options.width.value_or(remembered ? remembered->width : kDefaultWindowWidth);
-    surface.windowHeight = options.height.value_or(remembered ? remembered->height : kDefaultWindowHeight);
+    surface.windowWidth = window.width;
+    surface.windowHeight = window.height;
     surface.fullscreen = !offscreen && (options.fullscreen || (remembered && remembered->fullscreen));
     surface.iconPath = offscreen ? std::string() : findIcon();
     // The game is laid out once, for the shape it starts in: in full screen, the display's.
@@ -161,16 +178,9 @@ int main(int argc, char** argv) {
         platform->displaySize(shownWidth, shownHeight);
     }
     portraitSurfaceFor(shownWidth, shownHeight, surface.pixelWidth, surface.pixelHeight);
-    if (!checkBannerFits(options.bannerHeight, surface.pixelHeight, error)) {
+    if (!checkBannerFits(options.bannerHeight, surface.pixelHeight, error) ||
+        (options.width && !checkSizeFitsScreen(window, room, error))) {
         return refuse(error);
-    }
-
-    if (!chooseAssets(options)) {
-        return 1;
-    }
-    // The first screen's background decodes on another thread while the window opens.
-    for (const std::string& picture : GameApplication::firstScreenPictures()) {
-        platform->prefetchPicture(engine::FileUtils::getInstance()->fullPathForFilename(picture));
     }
     if (!platform->openSurface(surface)) {
         return 1;

@@ -5,6 +5,7 @@
 #include "engine/backend/sdl/SdlRendererChoice.h"
 #include "engine/backend/sdl/SdlTexture.h"
 #include "engine/backend/sdl/SdlTriangles.h"
+#include "engine/backend/sdl/SdlX11.h"
 
 #include <SDL_image.h>
 
@@ -130,6 +131,24 @@ bool pngSize(const std::string& path, int& width, int& height) {
     return true;
 }
 
+// SDL's video drivers that draw where nobody can see.
+bool isInvisibleVideoDriver(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+// Whether SDL_VIDEODRIVER (a name, or a list separated by commas) names the driver.
+bool videoDriverAskedFor(std::string_view driver) {
+    const char* const asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    std::string_view rest = asked != nullptr ? asked : "";
+    while (!rest.empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view name = rest.substr(0, comma);
+        if (name.size() == driver.size() && SDL_strncasecmp(name.data(), driver.data(), name.size()) == 0) {
+            return true;
+        }
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return false;
+}
+
 bool isPlainName(const std::string& name) {
     return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos;
 }
@@ -165,7 +184,10 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
     // A finger must not also arrive as the mouse, or every tap would be a double touch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     // The offscreen surface needs no video driver at all, so screenshots work with no display.
-    const Uint32 wanted = config.offscreen ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+    if (!config.offscreen && !startVideo()) {
+        return false;
+    }
+    const Uint32 wanted = SDL_INIT_EVENTS;
     if (initSubsystems(wanted) != 0) {
         engine::logf("cannot start SDL: %s", SDL_GetError());
         return false;
@@ -224,15 +246,22 @@ bool SdlPlatform::openSurface(const SurfaceConfig& config) {
     mWindowed = {windowWidth, windowHeight, config.fullscreen && mWindow != nullptr};
     mEvents.setSurfaceSize(mConfig.pixelWidth, mConfig.pixelHeight);
     mEvents.setWindowSize(windowWidth, windowHeight);
-    if (mWindow != nullptr) {
-        int shownWidth = windowWidth;
-        int shownHeight = windowHeight;
-        SDL_GetWindowSize(mWindow.get(), &shownWidth, &shownHeight);
-        mEvents.setWindowSize(shownWidth, shownHeight);
+    if (mWindow == nullptr) {
+        // The whole picture a window of that size would show: fitted into it through a frame.
+        if (windowWidth != mConfig.pixelWidth || windowHeight != mConfig.pixelHeight) {
+            setupRenderTarget();
+        }
+    } else {
+        followWindow();
+        if (config.fullscreen && lacksWindowManager(mWindow.get())) {
+            // Nobody grants SDL's full screen: back to the window's own size, then cover the
+            // screen by hand.
+            SDL_SetWindowFullscreen(mWindow.get(), 0);
+            SDL_SetWindowSize(mWindow.get(), windowWidth, windowHeight);
+            mWindowed.fullscreen = false;
+            setFullscreen(true);
+        }
     }
-#if !defined(__EMSCRIPTEN__)
-    fitFrameTexture();
-#endif
     // A page draws straight to its canvas: the browser shows the canvas itself and takes its
     // screenshots, so a frame-sized copy on every frame would buy nothing.
     if (mWindow != nullptr) {
@@ -256,8 +285,17 @@ SdlWindowPtr SdlPlatform::openWindow(const SurfaceConfig& config, int width, int
     if (config.fullscreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
-    SdlWindowPtr window(
-        SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags));
+    int x = SDL_WINDOWPOS_CENTERED;
+    int y = SDL_WINDOWPOS_CENTERED;
+#if !defined(__EMSCRIPTEN__)
+    // Centred in what the desktop's panels leave free, where it fits there.
+    SDL_Rect usable{};
+    if (!config.fullscreen && displayBounds(usable, true) && width <= usable.w && height <= usable.h) {
+        x = usable.x + (usable.w - width) / 2;
+        y = usable.y + (usable.h - height) / 2;
+    }
+#endif
+    SdlWindowPtr window(SDL_CreateWindow(config.title.c_str(), x, y, width, height, flags));
     if (window == nullptr) {
         engine::logf("cannot open the window: %s", SDL_GetError());
         return nullptr;
@@ -276,12 +314,46 @@ SdlWindowPtr SdlPlatform::openWindow(const SurfaceConfig& config, int width, int
     return window;
 }
 
+bool SdlPlatform::startVideo() {
+    if ((mSubsystems.flags & SDL_INIT_VIDEO) != 0) {
+        return true;
+    }
+    if (mVideoRefused) {
+        return false;
+    }
+    mVideoRefused = true;  // said once, whoever asks
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // Nothing names a display (a console, ssh, cron): there is none to try. A console's own
+    // driver serves whoever names it in SDL_VIDEODRIVER.
+    const auto named = [](const char* variable) {
+        const char* const value = std::getenv(variable);
+        return value != nullptr && *value != '\0';
+    };
+    if (!named("SDL_VIDEODRIVER") && !named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+        engine::logf("no display: set DISPLAY or use --screenshot");
+        return false;
+    }
+#endif
+    if (initSubsystems(SDL_INIT_VIDEO) != 0) {
+        engine::logf("no display: set DISPLAY or use --screenshot (%s)", SDL_GetError());
+        return false;
+    }
+    // With no display SDL falls back to drivers that show nothing: a game nobody sees would run
+    // on for ever. They serve only those who ask for them by name.
+    const char* const driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && isInvisibleVideoDriver(driver) && !videoDriverAskedFor(driver)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        engine::logf("no display: set DISPLAY or use --screenshot");
+        return false;
+    }
+    mVideoRefused = false;
+    mSubsystems.flags |= SDL_INIT_VIDEO;
+    return true;
+}
+
 bool SdlPlatform::displaySize(int& width, int& height) {
-    if ((mSubsystems.flags & SDL_INIT_VIDEO) == 0) {
-        if (initSubsystems(SDL_INIT_VIDEO) != 0) {
-            return false;
-        }
-        mSubsystems.flags |= SDL_INIT_VIDEO;
+    if (!startVideo()) {
+        return false;
     }
     SDL_DisplayMode mode{};
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0 || mode.w < 1 || mode.h < 1) {
@@ -292,32 +364,65 @@ bool SdlPlatform::displaySize(int& width, int& height) {
     return true;
 }
 
-WindowState SdlPlatform::windowState() const {
-    WindowState state = mWindowed;
-    if (mWindow != nullptr && !state.fullscreen) {
-        SDL_GetWindowSize(mWindow.get(), &state.width, &state.height);
+WindowState SdlPlatform::windowState() const { return mWindowed; }
+
+bool SdlPlatform::displayBounds(SDL_Rect& bounds, bool usable) const {
+    const int display = mWindow != nullptr ? std::max(SDL_GetWindowDisplayIndex(mWindow.get()), 0) : 0;
+    const int result = usable ? SDL_GetDisplayUsableBounds(display, &bounds) : SDL_GetDisplayBounds(display, &bounds);
+    return result == 0 && bounds.w > 0 && bounds.h > 0;
+}
+
+bool SdlPlatform::usableDisplaySize(int& width, int& height) {
+    SDL_Rect bounds{};
+    if (!startVideo() || !displayBounds(bounds, true)) {
+        return false;
     }
-    return state;
+    width = bounds.w;
+    height = bounds.h;
+    return true;
 }
 
 void SdlPlatform::setFullscreen(bool fullscreen) {
     if (mWindow == nullptr || fullscreen == mWindowed.fullscreen) {
         return;
     }
+    SDL_Window* window = mWindow.get();
     if (fullscreen) {
-        // The size to come back to, and to remember for the next start.
-        SDL_GetWindowSize(mWindow.get(), &mWindowed.width, &mWindowed.height);
-    }
-    if (SDL_SetWindowFullscreen(mWindow.get(), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        engine::logf("cannot change to %s: %s", fullscreen ? "full screen" : "a window", SDL_GetError());
-        return;
+        mMaximizedBeforeFullscreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+        SDL_GetWindowPosition(window, &mWindowedX, &mWindowedY);
+        // Full screen is the window manager's to grant. With none, SDL would take the screen's
+        // size for granted while the window keeps its own: the window is made to cover the
+        // screen instead, without its frame.
+        SDL_Rect screen{};
+        if (lacksWindowManager(window) && displayBounds(screen, false)) {
+            SDL_SetWindowBordered(window, SDL_FALSE);
+            SDL_SetWindowPosition(window, screen.x, screen.y);
+            SDL_SetWindowSize(window, screen.w, screen.h);
+            mFullscreenByHand = true;
+        } else if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            engine::logf("cannot change to full screen: %s", SDL_GetError());
+            return;
+        }
+    } else if (mFullscreenByHand) {
+        SDL_SetWindowBordered(window, SDL_TRUE);
+        SDL_SetWindowSize(window, mWindowed.width, mWindowed.height);
+        SDL_SetWindowPosition(window, mWindowedX, mWindowedY);
+        mFullscreenByHand = false;
+    } else {
+        if (SDL_SetWindowFullscreen(window, 0) != 0) {
+            engine::logf("cannot change to a window: %s", SDL_GetError());
+            return;
+        }
+        // SDL keeps believing the screen's size until the window manager says otherwise (and
+        // without one it never does): the window is asked for its own size again.
+        if (!mMaximizedBeforeFullscreen) {
+            SDL_SetWindowSize(window, mWindowed.width, mWindowed.height);
+        }
     }
     mWindowed.fullscreen = fullscreen;
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(mWindow.get(), &width, &height);
-    mEvents.setWindowSize(width, height);
+    followWindow();
     presentFrame();
+    mRedrawPending = true;
 }
 
 bool SdlPlatform::resizeSurface(int windowWidth, int windowHeight) {
@@ -350,28 +455,47 @@ bool SdlPlatform::resizeSurface(int windowWidth, int windowHeight) {
 #endif
 }
 
-bool SdlPlatform::wantsFrameTexture() const {
-    if (mWindow == nullptr) {
-        return mConfig.windowWidth != mConfig.pixelWidth || mConfig.windowHeight != mConfig.pixelHeight;
+void SdlPlatform::followWindow() {
+    if (mWindow == nullptr || mRenderer == nullptr) {
+        return;
     }
+    int windowWidth = 0;
+    int windowHeight = 0;
+    SDL_GetWindowSize(mWindow.get(), &windowWidth, &windowHeight);
+    SDL_GetWindowSizeInPixels(mWindow.get(), &mFollowedWidth, &mFollowedHeight);
+    mEvents.setWindowSize(windowWidth, windowHeight);
+    rememberWindowedSize(windowWidth, windowHeight);
+#if !defined(__EMSCRIPTEN__)
+    // Asked while a frame texture is the target, SDL gives the texture's size, not the window's.
+    SDL_SetRenderTarget(mRenderer.get(), nullptr);
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetRendererOutputSize(mRenderer.get(), &outputWidth, &outputHeight);
-    return !mSoftware || outputWidth != mConfig.pixelWidth || outputHeight != mConfig.pixelHeight;
+    const bool straight = mSoftware && outputWidth == mConfig.pixelWidth && outputHeight == mConfig.pixelHeight;
+    if (straight) {
+        mFrame.reset();
+    } else if (mFrame == nullptr) {
+        setupRenderTarget();
+    }
+    if (mFrame != nullptr) {
+        SDL_SetRenderTarget(mRenderer.get(), mFrame.get());
+    }
+#endif
 }
 
-bool SdlPlatform::fitFrameTexture() {
-    const bool wanted = wantsFrameTexture();
-    if (wanted == (mFrame != nullptr)) {
-        return false;
+void SdlPlatform::rememberWindowedSize(int width, int height) {
+    // Only the size the player gave the window: never a full-screen or maximised one, nor one
+    // that covers the whole screen (what SDL believes for a moment around full screen).
+    const Uint32 flags = SDL_GetWindowFlags(mWindow.get());
+    SDL_Rect screen{};
+    const bool coversScreen = displayBounds(screen, false) && width >= screen.w && height >= screen.h;
+    if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0 || mFullscreenByHand || mWindowed.fullscreen ||
+        coversScreen || width < 1 || height < 1 || (width == mWindowed.width && height == mWindowed.height)) {
+        return;
     }
-    if (wanted) {
-        setupRenderTarget();
-        return mFrame != nullptr;
-    }
-    SDL_SetRenderTarget(mRenderer.get(), nullptr);
-    mFrame.reset();
-    return true;
+    mWindowedBefore = {mWindowed.width, mWindowed.height};
+    mWindowed.width = width;
+    mWindowed.height = height;
 }
 
 void SdlPlatform::setupRenderTarget() {
@@ -513,6 +637,14 @@ void SdlPlatform::beginFrame(const Tint& clearColor) {
         return;
     }
     ++mFrameNumber;
+    if (mWindow != nullptr) {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSizeInPixels(mWindow.get(), &width, &height);
+        if (width != mFollowedWidth || height != mFollowedHeight) {
+            followWindow();
+        }
+    }
     const SDL_Color c = toSdlColor(clearColor);
     SDL_SetRenderDrawColor(mRenderer.get(), c.r, c.g, c.b, 255);
     SDL_RenderClear(mRenderer.get());
@@ -876,6 +1008,13 @@ void SdlPlatform::presentFrame() {
         int outputHeight = 0;
         SDL_GetRendererOutputSize(mRenderer.get(), &outputWidth, &outputHeight);
         const PixelRect fit = fitSurface(outputWidth, outputHeight, mConfig.pixelWidth, mConfig.pixelHeight);
+        if (mWindow != nullptr) {
+            // Pointer positions are mapped through the very fit shown.
+            int windowWidth = 0;
+            int windowHeight = 0;
+            SDL_GetWindowSize(mWindow.get(), &windowWidth, &windowHeight);
+            mEvents.setWindowSize(windowWidth, windowHeight);
+        }
         const SDL_Rect to{static_cast<int>(fit.x), static_cast<int>(fit.y), static_cast<int>(fit.w),
                           static_cast<int>(fit.h)};
         SDL_SetRenderDrawColor(mRenderer.get(), 0, 0, 0, 255);
@@ -956,19 +1095,33 @@ bool SdlPlatform::handleWindowEvent(const SDL_Event& in) {
         }
         return true;
     }
-    if (in.type == SDL_WINDOWEVENT &&
-        (in.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || in.window.event == SDL_WINDOWEVENT_EXPOSED)) {
-        // A still game draws no new frame: show the last one again at the new size.
-        if (in.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    if (in.type == SDL_WINDOWEVENT && in.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (mWindow == nullptr) {
             mEvents.setWindowSize(in.window.data1, in.window.data2);
-#if !defined(__EMSCRIPTEN__)
-            // Drawn straight into the window, the last frame went with the old size.
-            if (mWindow != nullptr && fitFrameTexture()) {
-                mRedrawPending = true;
-                return false;
-            }
-#endif
+            return false;
         }
+        // The event may be older than the window's size: everything follows the size now. A
+        // still game draws no new frame: the last one is shown again at once, fitted, and drawn
+        // anew for the window's new surface.
+        followWindow();
+        if (mFrame != nullptr) {
+            presentFrame();
+        }
+        mRedrawPending = true;
+        return true;
+    }
+    if (in.type == SDL_WINDOWEVENT && in.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+        // A window manager may resize the window before it says the window is maximised: the
+        // size kept just then was the maximised one.
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(mWindow.get(), &width, &height);
+        if (mWindowed.width == width && mWindowed.height == height && mWindowedBefore.first > 0) {
+            mWindowed.width = mWindowedBefore.first;
+            mWindowed.height = mWindowedBefore.second;
+        }
+    }
+    if (in.type == SDL_WINDOWEVENT && in.window.event == SDL_WINDOWEVENT_EXPOSED) {
         presentFrame();
     }
     return false;  // the translator still sees the window's events

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine::backend {
@@ -72,10 +73,13 @@ public:
 
     // F11 toggles these; the window's size outside full screen is kept for windowState().
     bool displaySize(int& width, int& height) override;
+    bool usableDisplaySize(int& width, int& height) override;
     WindowState windowState() const override;
     void setFullscreen(bool fullscreen) override;
     bool resizeSurface(int windowWidth, int windowHeight) override;
 
+    // Tests: the window, null offscreen.
+    SDL_Window* window() const { return mWindow.get(); }
     // The frame drawn so far, as an opaque XRGB8888 surface; null without a surface.
     SdlSurfacePtr readFrame(const SDL_Rect* area = nullptr);
     // Offscreen: the whole picture shown so far, bars included; null on a window.
@@ -104,15 +108,19 @@ private:
     void reportFrame();
     // F11, and the window changes that need the frame shown again. True when used up here.
     bool handleWindowEvent(const SDL_Event& in);
-    // Whether the surface is drawn into a frame texture first: offscreen when the picture is
-    // larger than the surface, in a window unless SDL's software renderer draws it straight into
-    // a window of the surface's own size (the frame would be a second screen-sized buffer).
-    bool wantsFrameTexture() const;
+    // SDL's video, once; false (said once) with no display to show a window on.
+    bool startVideo();
+    // The screen the window is on (the first before there is one), whole or without panels.
+    bool displayBounds(SDL_Rect& bounds, bool usable) const;
+    // Brings everything that depends on the window's size to its size now: the frame texture,
+    // kept exactly when the picture cannot be drawn straight into the window (SDL's software
+    // renderer in a window of the surface's own size draws there, sparing a second screen-sized
+    // buffer), the mapping of pointer positions, and the windowed size to remember.
+    void followWindow();
+    void rememberWindowedSize(int width, int height);
     // The surface SDL draws into when no frame texture is set: the offscreen one, or the
     // window's own on SDL's software renderer; null when it draws elsewhere.
     SDL_Surface* drawnSurface() const;
-    // Keeps a frame texture exactly when one is wanted; true when that changed what is drawn into.
-    bool fitFrameTexture();
 
     // First, so that everything below is gone before SDL is shut down.
     SdlSubsystems mSubsystems;
@@ -152,6 +160,16 @@ private:
     int mScratchHeight = 0;
     bool mFirstFrameReported = false;
     bool mRedrawPending = false;  // a Redraw event is owed to the engine
+    bool mVideoRefused = false;
+    // The window's size in pixels when everything last followed it.
+    int mFollowedWidth = 0;
+    int mFollowedHeight = 0;
+    // Full screen without a window manager: the window itself covers the screen, unframed.
+    bool mFullscreenByHand = false;
+    bool mMaximizedBeforeFullscreen = false;
+    std::pair<int, int> mWindowedBefore{0, 0};  // the windowed size kept before the last one
+    int mWindowedX = 0;                         // where the window was before full screen
+    int mWindowedY = 0;
     // Pictures being decoded on other threads; textures still to be decoded hold it weakly.
     struct PictureFetches {
         std::mutex mutex;

@@ -13,6 +13,17 @@ void push(SDL_Event& event) {
     SDL_PushEvent(&event);
 }
 
+// One pixel of a surface in memory; all zero outside it or without one.
+Rgba pixelOf(const SDL_Surface* shown, int x, int y) {
+    if (shown == nullptr || x < 0 || y < 0 || x >= shown->w || y >= shown->h) {
+        return {};
+    }
+    const auto* row = static_cast<const std::uint8_t*>(shown->pixels) + static_cast<std::ptrdiff_t>(y) * shown->pitch;
+    Rgba result;
+    SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], shown->format, &result.r, &result.g, &result.b, &result.a);
+    return result;
+}
+
 }  // namespace
 
 void pushMouseButton(MouseButton button, bool down, int x, int y) {
@@ -196,14 +207,26 @@ bool holdsPixels(const Texture& texture) {
 
 Rgba readShownPixel(Platform& platform, int x, int y) {
     auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
-    SDL_Surface* shown = sdl != nullptr ? sdl->shownPicture() : nullptr;
-    if (shown == nullptr || x < 0 || y < 0 || x >= shown->w || y >= shown->h) {
-        return {};
+    return pixelOf(sdl != nullptr ? sdl->shownPicture() : nullptr, x, y);
+}
+
+bool resizeWindow(Platform& platform, int width, int height) {
+    auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
+    SDL_Window* window = sdl != nullptr ? sdl->window() : nullptr;
+    if (window == nullptr) {
+        return false;
     }
-    const auto* row = static_cast<const std::uint8_t*>(shown->pixels) + static_cast<std::ptrdiff_t>(y) * shown->pitch;
-    Rgba result;
-    SDL_GetRGBA(reinterpret_cast<const Uint32*>(row)[x], shown->format, &result.r, &result.g, &result.b, &result.a);
-    return result;
+    SDL_SetWindowSize(window, width, height);
+    Event ignored;
+    while (platform.pollEvent(ignored)) {
+    }
+    return true;
+}
+
+Rgba readWindowPixel(Platform& platform, int x, int y) {
+    auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
+    SDL_Window* window = sdl != nullptr ? sdl->window() : nullptr;
+    return pixelOf(window != nullptr ? SDL_GetWindowSurface(window) : nullptr, x, y);
 }
 
 bool soundDecodes(const std::string& path) {

@@ -42,6 +42,13 @@ Rgba readPixel(Platform& platform, int x, int y);
 // The pixel of the whole picture an offscreen platform shows, bars included (its "window").
 Rgba readShownPixel(Platform& platform, int x, int y);
 
+// A window's: asks SDL for that size, as a program or a window manager would, and hands SDL's
+// events to the platform (touches among them are dropped). False offscreen.
+bool resizeWindow(Platform& platform, int width, int height);
+// The pixel a window shows after endFrame, on SDL's software renderer (whose window surface is
+// what the display gets); all zero elsewhere.
+Rgba readWindowPixel(Platform& platform, int x, int y);
+
 // Every pixel of the frame drawn so far, row by row, as 0xRRGGBB; empty when `platform` is not an
 // open SDL platform.
 std::vector<std::uint32_t> readFrame(Platform& platform);
