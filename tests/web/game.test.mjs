@@ -3,7 +3,10 @@
 // its test hook); screenshots go to build/web-test-shots/.
 
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
+import {
+  cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, symlinkSync, unlinkSync, writeFileSync,
+} from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 
@@ -486,4 +489,60 @@ test('more games opens no second copy of the game: a panel says more are coming,
   await waitForState(page, 'the notice closed', (s) => !s.overlays.includes('NoticeOverlay') && s.layer === 'GameMenu');
   assert.equal(page.url(), server.url, 'back closed the panel and stayed in the game');
   await closeClean(context, page);
+});
+
+test('a new version of the page replaces the old one on the next visit, and plays offline after it', async () => {
+  // Two versions of the page, served from one path that is pointed at either: the second has
+  // another service worker version (as a rebuilt page has) and says which it is.
+  const base = mkdtempSync(join(tmpdir(), 'card-recall-versions-'));
+  const versions = [join(base, 'one'), join(base, 'two')];
+  for (const [i, folder] of versions.entries()) {
+    cpSync(pageFolder, folder, { recursive: true });
+    rmSync(join(folder, 'sw.js.gz'), { force: true });
+    rmSync(join(folder, 'index.html.gz'), { force: true });
+    const worker = join(folder, 'sw.js');
+    writeFileSync(worker, readFileSync(worker, 'utf8').replace(/const VERSION = "([0-9a-f]+)"/, `const VERSION = "$1-v${i + 1}"`));
+    const html = join(folder, 'index.html');
+    writeFileSync(html, readFileSync(html, 'utf8').replace('<title>Card Recall</title>', `<title>Card Recall</title><meta name="version" content="${i + 1}">`));
+  }
+  const served = join(base, 'served');
+  symlinkSync(versions[0], served);
+  const versioned = await servePage(served);
+  try {
+    const context = await browser.newContext(PHONE);
+    let page = await openPhonePage(context);
+    await page.goto(versioned.url);
+    await startGame(page);
+    await keptForOffline(page);
+    const cacheNames = () => page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('card-recall-')));
+    assert.equal((await cacheNames()).length, 1);
+
+    // The second version is published; the next visit gets it.
+    unlinkSync(served);
+    symlinkSync(versions[1], served);
+    await page.close();
+    page = await openPhonePage(context);
+    await page.goto(versioned.url);
+    assert.equal(await page.getAttribute('meta[name="version"]', 'content'), '2', 'the new page is the one shown');
+    await startGame(page);
+    // Once no tab runs the old version, the new one takes over and the old copy is deleted.
+    await page.close();
+    page = await openPhonePage(context);
+    await page.goto(versioned.url);
+    await startGame(page);
+    await page.waitForFunction(async () => {
+      const names = (await caches.keys()).filter((n) => n.startsWith('card-recall-'));
+      return names.length === 1 && names[0].endsWith('-v2');
+    }, null, { timeout: 15000 });
+    await context.setOffline(true);
+    await page.reload();
+    assert.equal(await page.getAttribute('meta[name="version"]', 'content'), '2');
+    let state = await startGame(page);
+    ({ state } = await winLevel1(page, state));
+    assert.ok(entry(state, 'Next level'), 'the new version plays offline');
+    await closeClean(context, page);
+  } finally {
+    versioned.stop();
+    rmSync(base, { recursive: true, force: true });
+  }
 });
