@@ -63,6 +63,8 @@ bool GameApplication::relayout() {
         return false;
     }
     GlobalUtility::refreshScreenSize();
+    // The task row's band is measured by the first game scene: the next one measures it anew.
+    GameScene::mTaskCardHeight = 0.0f;
     MenuManager::rebuild();
     engine::Director::getInstance()->replaceScene(GameMenu::scene());
     return true;

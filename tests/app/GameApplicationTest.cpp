@@ -216,6 +216,13 @@ TEST(GameApplication, ANewWindowShapeIsLaidOutAgainOnlyAtTheBareMainMenu) {
     Director* director = Director::getInstance();
     director->mainLoop(1.0 / 60);
     EXPECT_FLOAT_EQ(GlobalUtility::screenWidth(), 390.0f);
+    // A level played in the first shape, and back to the main menu.
+    director->replaceScene(GameScene::scene(GameType::createChallenge()));
+    director->mainLoop(1.0 / 60);
+    const float firstTaskBand = GameScene::mTaskCardHeight;
+    ASSERT_GT(firstTaskBand, 0.0f);
+    director->replaceScene(GameMenu::scene());
+    director->mainLoop(1.0 / 60);
 
     engine::RenderView::getInstance()->setFrameSize(600.0f, 800.0f);
     director->setContentScaleFactor(1.0f);
@@ -243,10 +250,12 @@ TEST(GameApplication, ANewWindowShapeIsLaidOutAgainOnlyAtTheBareMainMenu) {
     MenuManager::showMenu(MenuManager::kPracticeMenu);
     EXPECT_FALSE(MenuContainer::isEmpty()) << "and shows them";
 
-    // In a level, nothing is laid out again: the level keeps its layout until it ends.
+    // In a level, nothing is laid out again: the level keeps its layout until it ends. The
+    // level itself is laid out for the new shape: its task band too.
     MenuManager::hideMenu();
     director->replaceScene(GameScene::scene(GameType::createChallenge()));
     director->mainLoop(1.0 / 60);
+    EXPECT_LT(GameScene::mTaskCardHeight, firstTaskBand) << "the task band measured again, for 800 points";
     engine::RenderView::getInstance()->setFrameSize(390.0f, 844.0f);
     director->setContentScaleFactor(1.0f);
     EXPECT_FALSE(GameApplication::relayout());
