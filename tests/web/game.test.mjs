@@ -327,6 +327,16 @@ test('turning the phone re-fits the canvas at once and lays the game out again a
   assert.deepEqual(seen.state.win, { w: 292, h: 390 }, 'laid out for a portrait column');
   assert.ok(await page.isVisible('#turn'), 'the hint to turn the phone is shown');
   await page.screenshot({ path: join(shots, 'rotate-1-sideways-menu.png') });
+  // A level started there is laid out for the column: every card inside it.
+  await tapBox(page, seen.state, entry(seen.state, 'Challenge'));
+  state = await waitForState(page, 'a sideways level', (s) => s.layer === 'GameScene' && s.taskRow.length > 0);
+  for (const card of [...state.grid, ...state.taskRow]) {
+    assert.ok(card.x >= 0 && card.y >= 0 && card.x + card.w <= 292.5 && card.y + card.h <= 390.5,
+      `a card inside the 292 x 390 column: ${JSON.stringify(card)}`);
+  }
+  await page.screenshot({ path: join(shots, 'rotate-1b-sideways-level.png') });
+  await page.goBack();
+  await waitForState(page, 'the sideways main menu again', (s) => s.layer === 'GameMenu' && entry(s, 'Challenge'));
 
   // Upright again: the whole screen.
   await page.setViewportSize({ width: 390, height: 844 });
