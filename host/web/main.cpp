@@ -6,12 +6,15 @@
 // The first frames show "Tap to start". The game launches on the first tap once the saved
 // folder has been read back, so the game's first sound comes after a touch (browsers refuse
 // sound before one) and its first read of the settings sees what was saved.
+//
+// Every frame follows the page's shape (a resize, a turn): the canvas' pixels are rebuilt at
+// once; the game is laid out again at the main menu, and a level keeps its layout, fitted into
+// the new box, until it ends. The phone's back gesture reaches the game as its back key.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -19,9 +22,11 @@
 #include <string>
 #include <utility>
 
+#include "GameCompanion.h"
 #include "HostServices.h"
 #include "LeaderboardOverlay.h"
 #include "NoticeOverlay.h"
+#include "PageBridge.h"
 #include "TapToStart.h"
 #include "WebStorage.h"
 #include "app/GameApplication.h"
@@ -35,13 +40,10 @@
 #include "engine/core/String.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderView.h"
-#include "engine/scene/Scene.h"
 #include "engine/services/AtomicFile.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
-#include "game/GameScene.h"
-#include "game/PairResult.h"
 #if defined(CARD_RECALL_WEB_TEST_HOOKS)
 #include "TestHooks.h"
 #endif
@@ -52,29 +54,7 @@ constexpr const char* kAssetsRoot = "/assets";
 // A frame longer than this (a stalled tab, a debugger) counts as this long.
 constexpr double kLongestFrame = 0.25;
 
-// Vibrations, in milliseconds: a wrong card is felt, a found one only just.
-constexpr int kWrongCardBuzz = 70;
-constexpr int kFoundCardBuzz = 15;
-// How often the page is told again what sound it should make (a browser may resume its sound
-// on a tap the page never asked for).
-constexpr int kSoundReminderFrames = 60;
-
 enum class Phase { Waiting, Running, Ended };
-
-// A box in points.
-struct Box {
-    int w = 0;
-    int h = 0;
-    bool operator==(const Box&) const = default;
-};
-
-// What the page's script measured (index.html): the area the game may draw in, and the
-// portrait shape the game would be laid out for now.
-struct PageFit {
-    Box area;
-    Box layout;
-    int serial = 0;
-};
 
 struct Page {
     // The application names itself to the engine first: the per-user folder comes from it.
@@ -89,86 +69,28 @@ struct Page {
     bool tapFrameMarked = false;
     bool firstGameFrameMarked = false;
     double last = 0.0;
-    // The page's shape: the fit last followed, the game's layout in points, the canvas' box.
+    // Set until the card faces are in (index.html): no frame after the first menu runs before.
     bool facesAwaited = true;
+    // The page's shape: the fit last followed, the game's layout in points, the canvas' box.
     int fitSerial = -1;
     bool relayoutWaiting = false;
-    Box laidOut;
-    Box shown;
-    // What the page was last told, and what the running level last showed.
-    int soundTold = -1;
-    int soundReminder = 0;
-    int awakeTold = -1;
-    engine::Node* watchedLayer = nullptr;  // not retained: only compared
-    std::uint32_t answered = 0;
+    web::Box laidOut;
+    web::Box shown;
+    web::GameCompanion companion;
 };
 
 // Made once and never destroyed: the browser keeps calling into the page after main returns.
 Page* gPage = nullptr;
 
-// clang-format off
-EM_JS(void, card_recall_mark, (const char* name), {
-    performance.mark(UTF8ToString(name));
-});
-// Pixels per point the page chose (index.html): the screen's, or 1 where WebGL is drawn by a
-// software rasteriser, whose cost grows with every pixel.
-EM_JS(double, card_recall_pixels_per_point, (), {
-    return Module.cardRecallPixelsPerPoint || window.devicePixelRatio || 1;
-});
-EM_JS(void, card_recall_reload, (), {
-    location.reload();
-});
-EM_JS(void, card_recall_read_fit, (int* out), {
-    var fit = Module.cardRecallFit;
-    HEAP32[out >> 2] = fit.areaW;
-    HEAP32[(out >> 2) + 1] = fit.areaH;
-    HEAP32[(out >> 2) + 2] = fit.layoutW;
-    HEAP32[(out >> 2) + 3] = fit.layoutH;
-    HEAP32[(out >> 2) + 4] = fit.serial;
-});
-// SDL sets the canvas' box itself only when it backs a point with more than one pixel.
-EM_JS(void, card_recall_style_canvas, (int width, int height), {
-    Module.canvas.style.width = width + "px";
-    Module.canvas.style.height = height + "px";
-});
-// Calls the page's hook of that name (index.html), when it has one.
-EM_JS(void, card_recall_tell_page, (const char* hook, int value), {
-    var f = Module[UTF8ToString(hook)];
-    if (f) f(value);
-});
-EM_JS(int, card_recall_faces_ready, (), {
-    return Module.cardRecallFacesReady ? 1 : 0;
-});
-EM_JS(void, card_recall_fetch_music, (const char* path), {
-    if (Module.cardRecallFetchMusic) Module.cardRecallFetchMusic(UTF8ToString(path));
-});
-// clang-format on
-
-PageFit readFit() {
-    int values[5] = {};
-    card_recall_read_fit(values);
-    PageFit fit;
-    fit.area = {std::max(1, values[0]), std::max(1, values[1])};
-    fit.layout = {std::clamp(values[2], 1, fit.area.w), std::clamp(values[3], 1, fit.area.h)};
-    fit.serial = values[4];
-    return fit;
-}
-
-// The largest box of the content's proportions inside the area, in whole points.
-Box fitInto(const Box& content, const Box& area) {
-    const engine::backend::PixelRect fit = engine::backend::fitSurface(area.w, area.h, content.w, content.h);
-    return {std::max(1, static_cast<int>(fit.w)), std::max(1, static_cast<int>(fit.h))};
-}
-
 // Gives the canvas that box in points, backed by the screen's pixels; false when it could not.
-bool showBox(Page& page, const Box& box) {
+bool showBox(Page& page, const web::Box& box) {
     if (box == page.shown) {
         return true;
     }
     if (!page.platform->resizeSurface(box.w, box.h)) {
         return false;
     }
-    card_recall_style_canvas(box.w, box.h);
+    web::styleCanvas(box);
     page.shown = box;
     return true;
 }
@@ -203,7 +125,7 @@ bool overlayShowing(const Page& page) {
 // menu with nothing over it, the game takes the new portrait shape; anywhere else it keeps its
 // layout, fitted into the new area, until it reaches the main menu again.
 void followPage(Page& page) {
-    const PageFit fit = readFit();
+    const web::PageFit fit = web::readPageFit();
     if (fit.serial == page.fitSerial && !page.relayoutWaiting) {
         return;
     }
@@ -228,15 +150,8 @@ void followPage(Page& page) {
     } else {
         page.relayoutWaiting = false;
     }
-    if (showBox(page, fitInto(page.laidOut, fit.area))) {
+    if (showBox(page, web::fitInto(page.laidOut, fit.area))) {
         fitDirector(page, page.shown == page.laidOut);
-    }
-}
-
-void tellPage(int& told, const char* hook, int value) {
-    if (told != value) {
-        told = value;
-        card_recall_tell_page(hook, value);
     }
 }
 
@@ -246,39 +161,6 @@ std::string musicFile() {
                            ? dynamic_cast<engine::String*>(SoundManager::mSounds->objectForKey(SoundManager::kMusic))
                            : nullptr;
     return name != nullptr ? name->getCString() : "";
-}
-
-GameScene* runningLevel() {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    return scene != nullptr && !scene->getChildren().empty() ? dynamic_cast<GameScene*>(scene->getChildren().front())
-                                                             : nullptr;
-}
-
-// What the page does beside the game: it keeps the screen awake during a level, lets the sound
-// rest while the game is muted, and buzzes on a wrong card and, lighter, on a found one (where
-// the phone can, and only with sound on: the one setting the player has for the game's noise).
-void followGame(Page& page) {
-    const bool soundOn = SettingsManager::prefsById(SettingsManager::kSoundSetting);
-    if (--page.soundReminder <= 0) {
-        page.soundReminder = kSoundReminderFrames;
-        page.soundTold = -1;
-    }
-    tellPage(page.soundTold, "cardRecallSound", soundOn ? 1 : 0);
-    GameScene* level = runningLevel();
-    tellPage(page.awakeTold, "cardRecallAwake", level != nullptr ? 1 : 0);
-    const std::uint32_t answered = level != nullptr ? PairResult::checkIndex() : 0;
-    if (level != page.watchedLayer || answered < page.answered) {
-        page.watchedLayer = level;
-        page.answered = answered;
-        return;
-    }
-    if (answered > page.answered) {
-        page.answered = answered;
-        if (soundOn) {
-            const bool wrong = level->getGameStatus() == StatusFailed;
-            card_recall_tell_page("cardRecallVibrate", wrong ? kWrongCardBuzz : kFoundCardBuzz);
-        }
-    }
 }
 
 void launch(Page& page) {
@@ -293,7 +175,7 @@ void launch(Page& page) {
     page.phase = Phase::Running;
     page.last = platform.monotonicSeconds();
     // The phone's back gesture now goes back inside the game (index.html).
-    card_recall_tell_page("cardRecallGameStarted", 1);
+    web::tellPage("cardRecallGameStarted", 1);
 }
 
 void runGameFrame(Page& page) {
@@ -308,22 +190,22 @@ void runGameFrame(Page& page) {
 #endif
     if (!page.firstGameFrameMarked && director->getDrawnFrames() > 0) {
         page.firstGameFrameMarked = true;
-        card_recall_mark("card-recall:first-game-frame");
-        card_recall_tell_page("cardRecallMenuShown", 1);
+        web::mark("card-recall:first-game-frame");
+        web::tellPage("cardRecallMenuShown", 1);
         // The page leaves the music out of its first download (index.html fetches it now).
         const std::string music = std::string(kAssetsRoot) + "/" + musicFile();
         if (!musicFile().empty() && !engine::FileUtils::getInstance()->isFileExist(music)) {
-            card_recall_fetch_music(music.c_str());
+            web::fetchMusic(music);
         }
     }
-    followGame(page);
+    page.companion.follow();
     if (director->isEnded()) {
         // A page cannot close its tab: it falls silent and offers a fresh start, a reload.
         page.platform->stopMusic();
         page.phase = Phase::Ended;
         page.tapped = false;
         page.tapToStart->setMessage("Tap to play again");
-        card_recall_tell_page("cardRecallAwake", 0);
+        page.companion.stop();
     }
 }
 
@@ -340,7 +222,7 @@ void frame(void* data) {
                 }
             }
             if (page.phase == Phase::Ended && page.tapped) {
-                card_recall_reload();
+                web::reload();
                 return;
             }
             if (page.tapped && web::persistentFolderReady()) {
@@ -351,8 +233,8 @@ void frame(void* data) {
             page.tapToStart->draw();
             if (!page.tapFrameMarked) {
                 page.tapFrameMarked = true;
-                card_recall_mark("card-recall:tap-to-start");
-                card_recall_tell_page("cardRecallFirstFrame", 1);
+                web::mark("card-recall:tap-to-start");
+                web::tellPage("cardRecallFirstFrame", 1);
             }
             return;
         }
@@ -360,7 +242,7 @@ void frame(void* data) {
             // The first menu is up; a level needs the card faces, which may still be on their
             // way (index.html): the game holds, taps and all, until they are in.
             if (page.facesAwaited) {
-                if (card_recall_faces_ready() == 0) {
+                if (!web::facesReady()) {
                     return;
                 }
                 page.facesAwaited = false;
@@ -429,10 +311,10 @@ int main() {
 
     // The canvas takes the portrait shape the page's script measured, in points; it is backed by
     // the screen's pixels.
-    const PageFit fit = readFit();
+    const web::PageFit fit = web::readPageFit();
     const double cssWidth = fit.layout.w;
     const double cssHeight = fit.layout.h;
-    const double density = std::max(1.0, card_recall_pixels_per_point());
+    const double density = std::max(1.0, web::pixelsPerPoint());
 
     page.platform = engine::backend::createSdlPlatform();
     engine::backend::SurfaceConfig surface;
@@ -451,7 +333,7 @@ int main() {
     page.laidOut = fit.layout;
     page.shown = fit.layout;
     page.fitSerial = fit.serial;
-    card_recall_style_canvas(fit.layout.w, fit.layout.h);
+    web::styleCanvas(fit.layout);
     engine::setCurrentPlatform(page.platform.get());
     engine::FileUtils::getInstance()->setAssetsRoot(kAssetsRoot);
 
