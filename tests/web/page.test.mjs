@@ -230,3 +230,19 @@ test('a new version of the page replaces the old one on the next visit, and play
     rmSync(base, { recursive: true, force: true });
   }
 });
+
+test('at every pixel of a dense screen, each turn rebuilds the canvas at three pixels a point', async () => {
+  const context = await session.browser.newContext(PHONE);
+  const page = await openPhonePage(context);
+  await page.goto(`${session.server.url}?density=device`);
+  await startGame(page);
+  for (const [width, height, box] of [[844, 390, [292, 390]], [390, 844, [390, 844]]]) {
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction((h) => document.getElementById('canvas').getBoundingClientRect().height === h, height);
+    await waitForState(page, 'the main menu laid out again', (s) => s.win.h === box[1] && s.win.w === box[0]);
+    const seen = await canvasBox(page);
+    assert.deepEqual([seen.w, seen.h], box);
+    assert.deepEqual(seen.pixels, [box[0] * 3, box[1] * 3], `the canvas' own pixels at ${width} x ${height}`);
+  }
+  await closeClean(context, page);
+});
