@@ -107,14 +107,16 @@ EM_JS(void, card_recall_mount_storage, (const char* folderUtf8), {
         changed.forEach(function(path) { state.known[path] = local[path]; });
         return changed;
     };
-    // One piece of storage work at a time in this tab, and across tabs under one lock.
-    state.queue = function(work) {
+    // One piece of storage work at a time in this tab, and across tabs under one lock. When the
+    // work fails, failed runs (if given), so that a change is never dropped for it.
+    state.queue = function(work, failed) {
         state.pending += 1;
         var locked = function() {
             return navigator.locks ? navigator.locks.request("card-recall-storage:" + folder, work) : work();
         };
         state.tail = state.tail.then(locked).catch(function(error) {
             console.warn("Card Recall: the saved settings could not be synchronised: " + error);
+            if (failed) failed();
         }).then(function() { state.pending -= 1; });
     };
     state.persist = function() {
@@ -124,14 +126,27 @@ EM_JS(void, card_recall_mount_storage, (const char* folderUtf8), {
             if (changed.length && channel) channel.postMessage({ changed: changed });
         });
     };
+    // A change that builds on what every tab stored. If what they stored cannot be read, the
+    // change still builds on this tab's copy: a score is never dropped.
     state.turn = function(id) {
+        var ran = false;
+        var run = function() {
+            if (!ran) {
+                ran = true;
+                Module._card_recall_storage_turn(id);
+            }
+        };
         state.queue(async function() {
-            await readBack();
-            Module._card_recall_storage_turn(id);
+            try {
+                await readBack();
+            } catch (error) {
+                console.warn("Card Recall: what other tabs saved could not be read: " + error);
+            }
+            run();
             var changed = await writeChanged();
             state.writes += 1;
             if (changed.length && channel) channel.postMessage({ changed: changed });
-        });
+        }, run);
     };
     if (channel) {
         channel.onmessage = function() {
