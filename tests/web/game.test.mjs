@@ -234,3 +234,18 @@ test('more games opens no second copy of the game: a panel says more are coming,
   assert.equal(page.url(), session.server.url, 'back closed the panel and stayed in the game');
   await closeClean(context, page);
 });
+
+test('with the browser\'s storage failing, a won level still puts its total on the list for the visit', async () => {
+  let { context, page, state } = await openGame(session);
+  await page.evaluate(() => {
+    IDBFS.getDB = (name, callback) => callback(new Error('storage is gone'));
+  });
+  ({ state } = await winLevel1(page, state));
+  await page.waitForFunction(() => Module.cardRecallStorage.pending === 0);
+  assert.equal(leaderboardTotals(await leaderboardFile(page)), 1, 'the total is on the list');
+  await tapBox(page, state, entry(state, 'Main menu'));
+  state = await waitForState(page, 'the main menu', (s) => s.layer === 'GameMenu' && entry(s, 'High scores'));
+  await tapBox(page, state, entry(state, 'High scores'));
+  await waitForState(page, 'the leaderboard', (s) => s.overlays.includes('LeaderboardOverlay'));
+  await closeClean(context, page);
+});
