@@ -3,7 +3,7 @@
 // a level (and lets it sleep at the menus), tells the page whether the game's sound is on so
 // that the audio rests while muted, and buzzes on a wrong card and, lighter, on a found one,
 // where the phone can and only with sound on: the one setting the player has for the game's
-// noise, as the how-to-play panel says.
+// noise.
 
 #include <cstdint>
 
