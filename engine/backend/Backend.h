@@ -68,7 +68,8 @@ struct Event {
         TouchMoved,
         TouchEnded,
         TouchCancelled,
-        BackKey,          // Escape, Backspace, the Android back key
+        BackKey,          // Backspace, the Android back key
+        EscapeKey,        // Escape: the back key, unless a layer takes it as something else
         KeyPressed,       // an arrow (again while held), Enter or Space: see key
         EnterBackground,  // window minimised or hidden
         EnterForeground,  // window restored or shown again

@@ -41,7 +41,11 @@ bool KeypadDispatcher::isRegistered(const KeypadDelegate* delegate) const {
     return std::any_of(mEntries.begin(), mEntries.end(), [&](const Entry& e) { return e.delegate == delegate; });
 }
 
-void KeypadDispatcher::dispatchBackKey() {
+void KeypadDispatcher::dispatchBackKey() { dispatch(&KeypadDelegate::keyBackClicked); }
+
+void KeypadDispatcher::dispatchEscapeKey() { dispatch(&KeypadDelegate::keyEscapeClicked); }
+
+void KeypadDispatcher::dispatch(void (KeypadDelegate::*handler)()) {
     // Work on a retained snapshot: a handler may unregister itself or others.
     std::vector<Entry> snapshot = mEntries;
     for (Entry& entry : snapshot) {
@@ -51,7 +55,7 @@ void KeypadDispatcher::dispatchBackKey() {
     }
     for (Entry& entry : snapshot) {
         if (isRegistered(entry.delegate)) {
-            entry.delegate->keyBackClicked();
+            (entry.delegate->*handler)();
         }
     }
     for (Entry& entry : snapshot) {

@@ -1,6 +1,10 @@
 #pragma once
 // Hands the back key to the layers that asked for it, in the order they asked. Changes made
 // while the key is being handled (a back key that replaces the scene) wait until it is done.
+//
+// Escape comes the same way as a key of its own: a desktop player presses it to pause or to
+// get out of something, which is not always what the back key means. A layer that does not
+// tell Escape apart gets it as the back key.
 
 #include <vector>
 
@@ -12,6 +16,7 @@ class KeypadDelegate {
 public:
     virtual ~KeypadDelegate() = default;
     virtual void keyBackClicked() {}
+    virtual void keyEscapeClicked() { keyBackClicked(); }
 };
 
 class KeypadDispatcher {
@@ -25,8 +30,11 @@ public:
     void removeDelegate(KeypadDelegate* delegate);
     bool isRegistered(const KeypadDelegate* delegate) const;
     void dispatchBackKey();
+    void dispatchEscapeKey();
 
 private:
+    void dispatch(void (KeypadDelegate::*handler)());
+
     struct Entry {
         KeypadDelegate* delegate = nullptr;
         Ref* object = nullptr;  // retained while registered; may be null

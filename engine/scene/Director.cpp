@@ -162,6 +162,9 @@ void Director::handleEvents() {
             case backend::Event::Type::BackKey:
                 mKeypadDispatcher->dispatchBackKey();
                 break;
+            case backend::Event::Type::EscapeKey:
+                mKeypadDispatcher->dispatchEscapeKey();
+                break;
             case backend::Event::Type::KeyPressed:
                 handleKey(event.key);
                 break;

@@ -108,6 +108,7 @@ bool HostDialog::handleEvent(const engine::backend::Event& event) {
             mPressed.erase(event.touchId);
             return true;
         case Type::BackKey:
+        case Type::EscapeKey:
             hide();
             return true;
         case Type::KeyPressed:

@@ -23,6 +23,7 @@ void SettingsManager::initialize() {
 bool SettingsManager::init() {
     mSettings = engine::Dictionary::create();
     mSettings->setObject(engine::String::create("sound"), kSoundSetting);
+    mSettings->setObject(engine::String::create("hints"), kHintsSetting);
     mSettings->retain();
     for (const auto& entry : *mSettings) {
         initPrefsById(entry.first);

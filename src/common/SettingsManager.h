@@ -1,8 +1,9 @@
 #pragma once
-// The player's persistent on/off settings, kept in the engine's key-value store by setting id.
-// The only one is sound (id 0, key "sound"), on from the first launch. The service keeps no copy
-// of a value: every read goes to the store, and every change is flushed at once so that it
-// survives the end of the process.
+// The player's persistent on/off settings, kept in the engine's key-value store by setting id:
+// sound (id 0, key "sound") and the first-run hints on the game screen (id 1, key "hints"),
+// both on from the first launch; the game turns the hints off for good once a level is won.
+// The service keeps no copy of a value: every read goes to the store, and every change is
+// flushed at once so that it survives the end of the process.
 
 namespace engine {
 class Dictionary;
@@ -12,6 +13,7 @@ class String;
 class SettingsManager {
 public:
     static constexpr int kSoundSetting = 0;
+    static constexpr int kHintsSetting = 1;
 
     static SettingsManager* mSettingsManager;  // owned for the life of the process
     // Setting id to the key's name in the store, as string objects.

@@ -24,6 +24,7 @@
 #include "levels/Level.h"
 #include "levels/LevelLoader.h"
 #include "menus/GameMenu.h"
+#include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 
 namespace {
@@ -89,6 +90,7 @@ bool GameScene::init(GameType* gameType) {
     addChildByTag(kBackgroundLayer, background);
 
     initTopContent();
+    initHint();
     if (mTaskCardHeight == 0.0f) {
         const float ph = mPauseButton != nullptr ? mPauseButton->getContentSize().height : 0.0f;
         mTaskCardHeight = (GlobalUtility::screenHeight() - ph - GlobalUtility::heightAds()) * kTaskBandShare;
@@ -140,6 +142,7 @@ void GameScene::initTopContent() {
                                                    : height - margin - mTimeLabel->getContentSize().height;
             mTimeLabel->setPosition(width - button.width - kTimeLabelGap * margin - mTimeLabel->getContentSize().width,
                                     y);
+            mTimeColor = mTimeLabel->getColor();
             addChildByTag(kTopLayer, mTimeLabel);
         }
     }
@@ -195,6 +198,8 @@ void GameScene::startLevel() {
     }
     mGameStatus = StatusPreview;
     mLevelComplete = false;
+    mLevelOutcome = OutcomeNone;
+    mTaskRowCovered = false;
     // The previous level's two-second wait must not end in this one.
     stopAllActions();
     scheduleTimer(false);
@@ -220,8 +225,9 @@ void GameScene::updateLevelScene() {
     if (mLevel != nullptr) {
         mLevel->init(this);
     }
+    // The hint line takes its height from the top of the grid's band.
     const float ph = mPauseButton != nullptr ? mPauseButton->getContentSize().height : 0.0f;
-    initScene(mLevel, ph, GlobalUtility::heightAds(), mTaskCardHeight);
+    initScene(mLevel, ph + startHints(), GlobalUtility::heightAds(), mTaskCardHeight);
     initTask();
 
     char levelNumber[16] = "";
@@ -253,6 +259,7 @@ void GameScene::startGame() {
         }
     }
     setGameStatus(StatusPlaying);
+    showHint("hint.order");
 }
 
 bool GameScene::touchBegan(engine::Touch* touch) {
@@ -298,6 +305,22 @@ void GameScene::keyBackClicked() {
     }
     SoundManager::press();
     gameMenu();
+}
+
+void GameScene::keyEscapeClicked() {
+    if (mLeaving) {
+        return;
+    }
+    const std::uint32_t shown = MenuContainer::top();
+    if (shown == MenuContainer::kNoMenu) {
+        SoundManager::press();
+        pauseMenu();
+    } else if (shown == MenuManager::kPauseMenu) {
+        SoundManager::press();
+        MenuManager::hideMenu();
+    } else {
+        keyBackClicked();
+    }
 }
 
 void GameScene::pauseMenu(engine::Ref* /*sender*/) {

@@ -5,9 +5,11 @@
 // another in the same layer: each is loaded from its file, laid out as a grid with a task row
 // below it, memorised in the preview, started by the first touch and played tap by tap.
 //
-// The board layout (GameSceneBoard.cpp) and the clock, scores and level flow
-// (GameSceneFlow.cpp) are operations of this class too. The cards, the task checker and the
-// dialogs drive the scene through the operations below.
+// The board layout (GameSceneBoard.cpp), the clock, scores and level flow (GameSceneFlow.cpp)
+// and what the scene tells the player beyond the board (GameSceneGuide.cpp: the first-run
+// hints, the clock's last seconds, the task row under the pause dialog and after a time-out)
+// are operations of this class too. The cards, the task checker and the dialogs drive the
+// scene through the operations below.
 //
 // A scene that is being left for the main menu does nothing more: its clock and its pending
 // waits stop at once, since the director still steps the timers and actions of a replaced scene
@@ -16,6 +18,7 @@
 #include <cstdint>
 
 #include "common/GameEnums.h"
+#include "engine/core/Types.h"
 #include "engine/scene/KeyboardNavigator.h"
 #include "game/Scene.h"
 
@@ -40,6 +43,9 @@ public:
 
     // Seconds between a level's last tap and its dialog.
     static constexpr float kEndOfLevelWait = 2.0f;
+    // From this many seconds left down to zero the clock is red and pulses at every tick.
+    static constexpr std::uint32_t kClockWarning = 5;
+    static constexpr engine::ColorRGB kClockWarningColor{255, 64, 48};
 
     // Board layout, shared by every game scene. The gap between cards in whole points and the
     // side of a grid card, recomputed at every level start; the height of the task-row band,
@@ -79,6 +85,9 @@ public:
     virtual void setGameType(GameType* gameType);
     // In every status, also under a dialog: the button sound, then the main menu.
     void keyBackClicked() override;
+    // Escape, the desktop's pause key: in a level the pause dialog, in the pause dialog back to
+    // the level; under any other dialog it is the back key.
+    void keyEscapeClicked() override;
 
     // Releases what the scene holds and ends its result listener.
     void cleanup() override;
@@ -145,6 +154,18 @@ public:
     void replay();
     void playAgain();
 
+    // --- what the player is told ---
+    // Under the pause dialog in a preview the task row lies face down, so that a pause is no
+    // free time to study it; it lies face up again when play goes on. At once, with no turn:
+    // the row is back before the next touch can start play.
+    void coverTaskRow(bool covered);
+    // After a time-out: the task cards not found yet turn face up, to show what was missed.
+    void revealTaskRow();
+    // The hint line under the top bar (null without a font); shown only until a level is won.
+    engine::Label* getHintLabel() const { return mHintLabel; }
+    // How the current level ended; OutcomeNone while it runs.
+    LevelOutcome getLevelOutcome() const { return mLevelOutcome; }
+
     // Seconds left on the clock.
     std::uint32_t getCountTime() const { return mCountTime; }
     // Whether the current level's last task card has been found.
@@ -160,15 +181,28 @@ private:
     void initComponentsGameScene();
     void initTopContent();
     void updateLevelScene();
+    // The hint line, hidden, in the top layer.
+    void initHint();
+    // Whether this level shows hints, from the stored setting; the height the hint line takes
+    // from the grid's band when it does.
+    float startHints();
+    void showHint(const char* key);
+    void hideHint();
+    // The time label's colour for that many seconds left; a tick in the last seconds pulses it.
+    void markClock(std::uint32_t seconds, bool tick);
+    // The level has ended: the outcome is kept (the first one counts) and the hint goes.
+    void endLevel(LevelOutcome outcome);
     // Stops the clock and the pending waits, and takes the scene out of input, for good.
     void leave();
     // Gives up the level (after resetting it) and the task row.
     void releaseBoard();
 
     // The top bar's widgets are held by layer 3.
-    TiledSpriteButton* mPauseButton = nullptr;  // not retained: owned by layer 3
-    engine::Label* mLevelLabel = nullptr;       // not retained: owned by layer 3
-    engine::Label* mTimeLabel = nullptr;        // not retained: owned by layer 3; challenge only
+    TiledSpriteButton* mPauseButton = nullptr;   // not retained: owned by layer 3
+    engine::Label* mLevelLabel = nullptr;        // not retained: owned by layer 3
+    engine::Label* mTimeLabel = nullptr;         // not retained: owned by layer 3; challenge only
+    engine::Label* mHintLabel = nullptr;         // not retained: owned by layer 3
+    engine::ColorRGB mTimeColor{255, 255, 255};  // the time label's own colour
     std::uint32_t mCountTime = 0;
     Level* mLevel = nullptr;  // retained
     std::uint32_t mNextLevelId = 0;
@@ -181,4 +215,7 @@ private:
     // Set by gameComplete, cleared by startLevel: a won level cannot be lost on time.
     bool mLevelComplete = false;
     bool mLeaving = false;
+    LevelOutcome mLevelOutcome = OutcomeNone;
+    bool mHints = false;  // this level shows the first-run hints
+    bool mTaskRowCovered = false;
 };

@@ -5,8 +5,9 @@
 // entries call nextLevel, replay, playAgain or gameMenu.
 //
 // The countdown never goes below zero, so a level that starts at 0 seconds (a missing level
-// file gives one) runs out at its first tick. Once the last task card is found the level is
-// won: the clock reaching zero during the wait before the dialog no longer loses it.
+// file gives one) runs out at its first tick. The clock stops at the winning tap, and the
+// level scores the seconds it showed then: the wait before the dialog costs nothing, and a
+// won level can no longer run out of time.
 
 #include <cstdio>
 
@@ -44,7 +45,13 @@ void GameScene::countDown(float /*dt*/) {
         --mCountTime;
     }
     timeFormatted(mCountTime);
+    markClock(mCountTime, true);
     if (mCountTime == 0 && !mLevelComplete) {
+        // A wrong card tapped before stays the reason; a time-out in play shows the row.
+        if (mLevelOutcome == OutcomeNone && mGameStatus == StatusPlaying) {
+            revealTaskRow();
+        }
+        endLevel(OutcomeTimeUp);
         // The tick goes on: the dialog switches the scene off, which pauses it.
         MenuManager::showMenu(MenuManager::kGameOverMenu);
     }
@@ -55,6 +62,7 @@ void GameScene::timeFormatted(std::uint32_t seconds) {
     char clock[32];
     std::snprintf(clock, sizeof clock, "%i : %.2i", static_cast<int>(minutes), static_cast<int>(seconds % 60));
     FontUtility::updateLabel(mTimeLabel, "time", clock);
+    markClock(seconds, false);
 }
 
 void GameScene::updateTime() {
@@ -73,6 +81,9 @@ void GameScene::increaseCountTime() {
 
 void GameScene::gameComplete() {
     mLevelComplete = true;
+    // The seconds shown at the winning tap are the level's score.
+    scheduleTimer(false);
+    endLevel(OutcomeWon);
     runAction(engine::Sequence::createWithTwoActions(
         engine::DelayTime::create(kEndOfLevelWait),
         engine::CallFunc::create(this, callfunc_selector(GameScene::showGameCompleteMenu))));
@@ -112,6 +123,7 @@ bool GameScene::hasNextLevel() {
 
 void GameScene::gameError() {
     setGameStatus(StatusFailed);
+    endLevel(OutcomeWrongCard);
     runAction(engine::Sequence::createWithTwoActions(
         engine::DelayTime::create(kEndOfLevelWait),
         engine::CallFunc::create(this, callfunc_selector(GameScene::showGameOverMenu))));

@@ -1,11 +1,15 @@
 #include "menus/GameMenu.h"
 
+#include <algorithm>
+
 #include "cards/SpriteUtility.h"
+#include "common/FontUtility.h"
 #include "common/GlobalUtility.h"
 #include "common/LocalizedString.h"
 #include "common/ScoreUtility.h"
 #include "common/SoundManager.h"
 #include "engine/core/Array.h"
+#include "engine/graphics/Label.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
@@ -21,6 +25,7 @@
 namespace {
 constexpr engine::ColorRGB kEntryColor{255, 100, 7};
 constexpr engine::ColorRGB kEntryPressedColor{255, 200, 7};
+constexpr engine::ColorRGB kQuitColor{255, 236, 170};
 constexpr const char* kUrlUtility = "com/tallowbay/utils/URLUtility";
 
 engine::Array* buildButtons() {
@@ -35,6 +40,8 @@ engine::Array* buildButtons() {
     }
     buttons->addObject(SceneItem::create(GameMenu::kMoreGamesEntry, localizedString("menu.more.games"),
                                          menu_selector(GameMenu::moreGames)));
+    buttons->addObject(SceneItem::create(GameMenu::kHowToPlayEntry, localizedString("menu.how.to.play"),
+                                         menu_selector(GameMenu::howToPlay)));
     return buttons;
 }
 }  // namespace
@@ -79,7 +86,26 @@ bool GameMenu::init() {
     addChild(engine::Node::create(), MenuManager::kOverlayTag, MenuManager::kOverlayTag);
 
     setBottomMenu(BottomMenu::create(this));
+    initQuitLine();
     return true;
+}
+
+void GameMenu::initQuitLine() {
+    mQuitLine = FontUtility::getLabel("quit.confirm", GlobalUtility::applyDimension(11));
+    if (mQuitLine == nullptr || mMenu == nullptr) {
+        return;
+    }
+    // Centred just above the column of entries, between it and the title: below the column
+    // the background's cards would show through the text.
+    float top = mMenu->getPosition().y;
+    for (engine::Node* entry : mMenu->getChildren()) {
+        top = std::max(top, mMenu->getPosition().y + entry->boundingBox().getMaxY());
+    }
+    mQuitLine->setPosition((GlobalUtility::screenWidth() - mQuitLine->getContentSize().width) * 0.5f,
+                           top + GlobalUtility::applyDimension(8));
+    mQuitLine->setColor(kQuitColor);
+    mQuitLine->setVisible(false);
+    addChild(mQuitLine, 2);
 }
 
 void GameMenu::cleanup() {
@@ -89,7 +115,10 @@ void GameMenu::cleanup() {
 
 void GameMenu::activateDelegates() { activateMenus(true); }
 
-void GameMenu::deactivateDelegates() { activateMenus(false); }
+void GameMenu::deactivateDelegates() {
+    forgetQuit();
+    activateMenus(false);
+}
 
 void GameMenu::activateMenus(bool flag) {
     if (mMenu != nullptr) {
@@ -113,6 +142,31 @@ void GameMenu::keyBackClicked() {
     }
 }
 
+void GameMenu::keyEscapeClicked() {
+    if (!MenuContainer::isEmpty()) {
+        keyBackClicked();
+        return;
+    }
+    SoundManager::press();
+    if (mQuitAsked) {
+        engine::Director::getInstance()->end();
+        return;
+    }
+    mQuitAsked = true;
+    if (mQuitLine != nullptr) {
+        mQuitLine->setVisible(true);
+    }
+    schedule(schedule_selector(GameMenu::forgetQuit), kQuitSeconds);
+}
+
+void GameMenu::forgetQuit(float /*dt*/) {
+    mQuitAsked = false;
+    unschedule(schedule_selector(GameMenu::forgetQuit));
+    if (mQuitLine != nullptr) {
+        mQuitLine->setVisible(false);
+    }
+}
+
 void GameMenu::startChallenge(engine::Ref* /*sender*/) {
     SoundManager::press();
     engine::Director::getInstance()->replaceScene(GameScene::scene(GameType::createChallenge()));
@@ -126,6 +180,11 @@ void GameMenu::startPractice(engine::Ref* /*sender*/) {
 void GameMenu::showLeaderboard(engine::Ref* /*sender*/) {
     SoundManager::press();
     ScoreUtility::showLeaderboard();
+}
+
+void GameMenu::howToPlay(engine::Ref* /*sender*/) {
+    SoundManager::press();
+    MenuManager::showMenu(MenuManager::kHowToPlayMenu);
 }
 
 void GameMenu::moreGames(engine::Ref* /*sender*/) {

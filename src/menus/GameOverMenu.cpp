@@ -2,6 +2,7 @@
 
 #include "common/FontUtility.h"
 #include "common/GlobalUtility.h"
+#include "common/LocalizedString.h"
 #include "common/SoundManager.h"
 #include "engine/core/Array.h"
 #include "engine/graphics/Label.h"
@@ -30,7 +31,20 @@ bool GameOverMenu::init() {
     mTotalScoreLabel->setColor(kTotalColor);
     mTotalScoreLabel->setPosition(centredX(mTotalScoreLabel->getContentSize().width), caption.y - 2.0f * mSpacing);
     addChild(mTotalScoreLabel, 1);
+
+    // Half-way between the caption and the total.
+    mReasonLabel = addLine(kReasonColor, caption.y - mSpacing);
     return true;
+}
+
+void GameOverMenu::show() {
+    NextLevelMenu::show();
+    const GameScene* scene = gameScene();
+    const LevelOutcome outcome = scene != nullptr ? scene->getLevelOutcome() : OutcomeNone;
+    const char* reason = outcome == OutcomeTimeUp      ? localizedString("loss.time")
+                         : outcome == OutcomeWrongCard ? localizedString("loss.wrong.card")
+                                                       : "";
+    setLine(mReasonLabel, reason);
 }
 
 void GameOverMenu::replay(engine::Ref* /*sender*/) {

@@ -15,6 +15,8 @@ std::uint32_t MenuContainer::pop() {
 
 bool MenuContainer::isEmpty() { return mMenus.empty(); }
 
+std::uint32_t MenuContainer::top() { return mMenus.empty() ? kNoMenu : mMenus.back(); }
+
 void MenuContainer::reset() { mMenus.clear(); }
 
 std::vector<std::uint32_t> MenuContainer::all() { return mMenus; }

@@ -18,6 +18,8 @@ public:
     // isEmpty first.
     static std::uint32_t pop();
     static bool isEmpty();
+    // The id shown on top, left on the stack; kNoMenu when nothing is shown.
+    static std::uint32_t top();
     static void reset();
     static std::vector<std::uint32_t> all();
 

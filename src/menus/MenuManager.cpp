@@ -8,6 +8,7 @@
 #include "menus/BottomSceneMenu.h"
 #include "menus/GameCompleteMenu.h"
 #include "menus/GameOverMenu.h"
+#include "menus/HowToPlayMenu.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuScene.h"
 #include "menus/NextLevelMenu.h"
@@ -78,6 +79,7 @@ bool MenuManager::init() {
     addMenu(kNextLevelMenu, NextLevelMenu::create());
     addMenu(kGameCompleteMenu, GameCompleteMenu::create());
     addMenu(kGameOverMenu, GameOverMenu::create());
+    addMenu(kHowToPlayMenu, HowToPlayMenu::create());
     return true;
 }
 

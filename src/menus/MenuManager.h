@@ -1,6 +1,6 @@
 #pragma once
-// Owns every overlay menu of the game: the pause dialog, the three level-end dialogs and the
-// practice chooser, built once at start-up with the dimming backdrop and the sound strip it
+// Owns every overlay menu of the game: the pause dialog, the three level-end dialogs, the
+// practice chooser and the how-to-play panel, built once at start-up with the dimming backdrop and the sound strip it
 // carries, and kept for the life of the process. A scene that can show menus takes them over
 // when it is set up (initialize with itself); the manager then shows a menu by id in that
 // scene's overlay node (tag 4), over the backdrop, with the scene switched off, and keeps the
@@ -31,6 +31,7 @@ public:
     static constexpr std::uint32_t kGameCompleteMenu = 2;  // the last challenge level won
     static constexpr std::uint32_t kGameOverMenu = 3;      // a challenge level lost
     static constexpr std::uint32_t kPracticeMenu = 4;      // the practice chooser
+    static constexpr std::uint32_t kHowToPlayMenu = 5;     // how to play, over the main menu
 
     // Tags (and z-orders) inside a scene's overlay node, and the overlay node's own tag.
     static constexpr int kOverlayTag = 4;

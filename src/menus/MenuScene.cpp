@@ -7,7 +7,9 @@
 #include "engine/graphics/Label.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/menus/Menu.h"
+#include "engine/menus/MenuItemImage.h"
 #include "game/SceneDelegate.h"
+#include "menus/TiledMenuItem.h"
 
 MenuScene::~MenuScene() {
     if (mItems != nullptr) {
@@ -77,4 +79,39 @@ void MenuScene::placeCaption(engine::Node* caption) {
     caption->setPosition(panel.x + (panelSize.width - size.width) * 0.5f,
                          panel.y + panelSize.height - mSpacing - size.height);
     addChild(caption, 1);
+}
+
+engine::Menu* MenuScene::addCloseButton(engine::SEL_MenuHandler selector) {
+    engine::MenuItemImage* button =
+        TiledMenuItem<engine::MenuItemImage>::create("close.png", nullptr, engine::Size(30.0f, 30.0f), this, selector);
+    engine::Menu* menu = engine::Menu::createWithItem(button);
+    // A single entry is centred on its menu's position: here, the panel's top right corner.
+    if (mBackground != nullptr) {
+        const engine::Point& panel = mBackground->getPosition();
+        const engine::Size& panelSize = mBackground->getContentSize();
+        menu->setPosition(panel.x + panelSize.width, panel.y + panelSize.height);
+    }
+    addChild(menu);
+    return menu;
+}
+
+engine::Label* MenuScene::addLine(const engine::ColorRGB& color, float y) {
+    engine::Label* line = FontUtility::getLabel("", GlobalUtility::applyDimension(10));
+    if (line != nullptr) {
+        line->setColor(color);
+        line->setPosition(0.0f, y);
+        addChild(line, 1);
+    }
+    return line;
+}
+
+void MenuScene::setLine(engine::Label* line, const char* text) {
+    if (line == nullptr) {
+        return;
+    }
+    line->setString(text);
+    const float panelX = mBackground != nullptr ? mBackground->getPosition().x : 0.0f;
+    const float panelWidth =
+        mBackground != nullptr ? mBackground->getContentSize().width : GlobalUtility::screenWidth();
+    line->setPosition(panelX + (panelWidth - line->getContentSize().width) * 0.5f, line->getPosition().y);
 }

@@ -51,6 +51,14 @@ public:
     // below the panel's top edge, and adds it to the dialog above the panel (z-order 1).
     void placeCaption(engine::Node* caption);
 
+    // A close button ("close.png", 30 design units) in a menu of its own, centred on the panel's
+    // top right corner and added above the panel; it calls selector on this dialog.
+    engine::Menu* addCloseButton(engine::SEL_MenuHandler selector);
+    // A label for a line of text under the caption, empty until it is given one; null without
+    // a font. Lines are drawn in the colour given and kept centred on the panel by setLine.
+    engine::Label* addLine(const engine::ColorRGB& color, float y);
+    void setLine(engine::Label* line, const char* text);
+
     engine::Sprite* getBackground() const { return mBackground; }
     float getSpacing() const { return mSpacing; }
 

@@ -33,6 +33,21 @@ bool PlayMenu::init() {
     return true;
 }
 
+void PlayMenu::show() {
+    MenuScene::show();  // a touch that was about to start play is dropped: the level is in preview
+    auto* scene = dynamic_cast<GameScene*>(mSceneDelegate);
+    if (scene != nullptr && scene->getGameStatus() == StatusPreview) {
+        scene->coverTaskRow(true);
+    }
+}
+
+void PlayMenu::hide() {
+    if (auto* scene = dynamic_cast<GameScene*>(mSceneDelegate)) {
+        scene->coverTaskRow(false);
+    }
+    MenuScene::hide();
+}
+
 void PlayMenu::gameMenu(engine::Ref* /*sender*/) {
     SoundManager::press();
     // The dialog stays attached to the scene being left; the main menu empties the stack.

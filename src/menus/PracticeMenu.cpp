@@ -1,19 +1,25 @@
 #include "menus/PracticeMenu.h"
 
+#include "common/LocalizedString.h"
 #include "common/SoundManager.h"
 #include "engine/core/Array.h"
 #include "engine/graphics/Label.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/menus/Menu.h"
-#include "engine/menus/MenuItemImage.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/GameScene.h"
 #include "game/GameType.h"
 #include "menus/GameMenu.h"
+#include "menus/GameOverMenu.h"
 #include "menus/MenuManager.h"
 #include "menus/SceneItem.h"
-#include "menus/TiledMenuItem.h"
+
+namespace {
+// The result line: the score lines' gold for a win, the game-over reason's red for a loss.
+constexpr engine::ColorRGB kWonColor = NextLevelMenu::kScoreColor;
+constexpr engine::ColorRGB kLostColor = GameOverMenu::kReasonColor;
+}  // namespace
 
 PracticeMenu* PracticeMenu::create() {
     auto* menu = new PracticeMenu();
@@ -33,19 +39,28 @@ bool PracticeMenu::init() {
     }
     engine::Label* caption = initCaption("practice.choose", 14);
     placeCaption(caption);
+    if (caption != nullptr) {
+        mResultLine = addLine(kWonColor, caption->getPosition().y - mSpacing);
+    }
 
     // The column sits one spacing higher than in the other dialogs.
     mMenu->setPosition(mMenu->getPosition().x, mMenu->getPosition().y + mSpacing);
 
-    engine::MenuItemImage* closeButton = TiledMenuItem<engine::MenuItemImage>::create(
-        "close.png", nullptr, engine::Size(30.0f, 30.0f), this, menu_selector(PracticeMenu::close));
-    mCloseMenu = engine::Menu::createWithItem(closeButton);
-    // A single entry is centred on its menu's position: here, the panel's top right corner.
-    const engine::Point& panel = mBackground->getPosition();
-    const engine::Size& panelSize = mBackground->getContentSize();
-    mCloseMenu->setPosition(panel.x + panelSize.width, panel.y + panelSize.height);
-    addChild(mCloseMenu);
+    mCloseMenu = addCloseButton(menu_selector(PracticeMenu::close));
     return true;
+}
+
+void PracticeMenu::show() {
+    MenuScene::show();
+    const auto* scene = dynamic_cast<GameScene*>(mSceneDelegate);
+    const LevelOutcome outcome = scene != nullptr ? scene->getLevelOutcome() : OutcomeNone;
+    const char* result = outcome == OutcomeWon         ? localizedString("practice.won")
+                         : outcome == OutcomeWrongCard ? localizedString("practice.lost")
+                                                       : "";
+    if (mResultLine != nullptr) {
+        mResultLine->setColor(outcome == OutcomeWon ? kWonColor : kLostColor);
+    }
+    setLine(mResultLine, result);
 }
 
 void PracticeMenu::startEasy(engine::Ref* /*sender*/) { startGame(PracticeEasy); }

@@ -68,6 +68,19 @@ const std::vector<StringKey> kStringKeys = {
     {"congratulations", false},
     {"game.over", false},
     {"paused", false},
+    {"menu.how.to.play", false},
+    {"how.to.play", false},
+    {"how.to.play.memorise", false},
+    {"how.to.play.start", false},
+    {"how.to.play.order", false},
+    {"how.to.play.clock", false},
+    {"hint.memorise", false},
+    {"hint.order", false},
+    {"loss.time", false},
+    {"loss.wrong.card", false},
+    {"practice.won", false},
+    {"practice.lost", false},
+    {"quit.confirm", false},
 };
 const std::array<const char*, 7> kLevelAttributes = {"time", "timeup", "cols", "rows", "size", "back", "difficulty"};
 

@@ -61,6 +61,7 @@ TEST(BoardPicture, AFourByFourLevelLaidOutTurnedAndBurstingReachesTheScreen) {
     engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
     // The application's start-up order.
     SettingsManager::initialize();
+    SettingsManager::setPrefsById(SettingsManager::kHintsSetting, false);  // the board alone
     GlobalUtility::initialize();
     SoundManager::initialize();
     ResourceContainer::initialize();

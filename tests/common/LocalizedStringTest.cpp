@@ -78,7 +78,20 @@ TEST(StringsFileShipped, GivesEveryKeyTheGameShowsAText) {
                             "level.complete",
                             "congratulations",
                             "game.over",
-                            "paused"}) {
+                            "paused",
+                            "menu.how.to.play",
+                            "how.to.play",
+                            "how.to.play.memorise",
+                            "how.to.play.start",
+                            "how.to.play.order",
+                            "how.to.play.clock",
+                            "hint.memorise",
+                            "hint.order",
+                            "loss.time",
+                            "loss.wrong.card",
+                            "practice.won",
+                            "practice.lost",
+                            "quit.confirm"}) {
         const std::string text = localizedString(key);
         EXPECT_NE(text, key) << key;
         EXPECT_FALSE(text.empty()) << key;

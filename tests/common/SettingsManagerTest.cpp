@@ -19,13 +19,16 @@ protected:
 
 }  // namespace
 
-TEST_F(SettingsManagerTest, AFirstLaunchSwitchesSoundOnAndWritesItDown) {
+TEST_F(SettingsManagerTest, AFirstLaunchSwitchesSoundAndHintsOnAndWritesThemDown) {
     ASSERT_FALSE(storePath().empty()) << "the store needs a file for this test";
     SettingsManager::initialize();
-    EXPECT_STREQ(SettingsManager::keyById(0)->getCString(), "sound");
-    EXPECT_TRUE(SettingsManager::prefsById(0));
+    EXPECT_STREQ(SettingsManager::keyById(SettingsManager::kSoundSetting)->getCString(), "sound");
+    EXPECT_STREQ(SettingsManager::keyById(SettingsManager::kHintsSetting)->getCString(), "hints");
+    EXPECT_TRUE(SettingsManager::prefsById(SettingsManager::kSoundSetting));
+    EXPECT_TRUE(SettingsManager::prefsById(SettingsManager::kHintsSetting));
     engine::UserDefault nextLaunch(storePath());
     EXPECT_EQ(nextLaunch.getStringForKey("sound", ""), "true");
+    EXPECT_EQ(nextLaunch.getStringForKey("hints", ""), "true");
 }
 
 TEST_F(SettingsManagerTest, ALaunchAfterSoundWasSwitchedOffKeepsItOff) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cards/GameCard.h"
+#include "common/SettingsManager.h"
 #include "engine/core/Array.h"
 #include "engine/core/String.h"
 #include "engine/graphics/Sprite.h"
@@ -26,6 +27,11 @@ namespace {
 
 class BoardLayoutTest : public GameFixture {
 protected:
+    // A player who has won a level: no hint line takes room from the grid.
+    void SetUp() override {
+        GameFixture::SetUp();
+        SettingsManager::setPrefsById(SettingsManager::kHintsSetting, false);
+    }
     // A level of cols x rows cards with no scene, kept by the test.
     Level* bareLevel(unsigned cols, unsigned rows, unsigned difficulty = 1) {
         Level* level = Level::create(0);

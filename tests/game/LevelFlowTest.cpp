@@ -124,22 +124,23 @@ TEST_F(LevelFlowTest, TheClockShowsMinutesModuloAnHour) {
     }
 }
 
-TEST_F(LevelFlowTest, AWonLevelScoresTenPerSecondLeftWhenTheDialogIsPrepared) {
+TEST_F(LevelFlowTest, AWonLevelScoresTenPerSecondShownAtTheWinningTap) {
     GameScene* scene = playChallenge(20, 0, 1);
     startPlay();
     tapRight(scene, 0);  // at 0.4 s, 20 s on the clock
     advance(1.9);
     EXPECT_TRUE(MenuContainer::isEmpty());
     EXPECT_EQ(scoresSubmitted, 0);
-    advance(0.1);  // 2.4 s: two ticks went by during the wait
+    EXPECT_EQ(clock(scene), "Time 0 : 20") << "the clock stopped at the winning tap";
+    advance(0.1);  // 2.4 s: the wait is over
     EXPECT_EQ(MenuContainer::all(), Menus{1});
-    EXPECT_EQ(scene->getLevelScore(), 180u);
-    EXPECT_EQ(scene->getTotalScore(), 180u);
+    EXPECT_EQ(scene->getLevelScore(), 200u) << "the seconds shown at the tap, not those left after the wait";
+    EXPECT_EQ(scene->getTotalScore(), 200u);
     EXPECT_EQ(scoresSubmitted, 1);
-    EXPECT_EQ(ScoreUtility::getScore(), 180) << "what the host reads back";
+    EXPECT_EQ(ScoreUtility::getScore(), 200) << "what the host reads back";
     EXPECT_EQ(scene->getNextLevelId(), 1u) << "the next level is lined up";
     advance(3.0);
-    EXPECT_EQ(scene->getCountTime(), 18u) << "the clock stopped with the scoring";
+    EXPECT_EQ(scene->getCountTime(), 20u);
 
     // The next level adds its own score to the total.
     useLevelFiles({{"challenge/level_2.xml", levelFile(30, 0, 2, 2, 1, {kApple})}});
@@ -148,23 +149,23 @@ TEST_F(LevelFlowTest, AWonLevelScoresTenPerSecondLeftWhenTheDialogIsPrepared) {
     startPlay();
     tapRight(scene, 0);
     advance(2.0);
-    EXPECT_EQ(scene->getLevelScore(), 280u);
-    EXPECT_EQ(scene->getTotalScore(), 460u);
-    EXPECT_EQ(ScoreUtility::getScore(), 460);
+    EXPECT_EQ(scene->getLevelScore(), 300u);
+    EXPECT_EQ(scene->getTotalScore(), 500u);
+    EXPECT_EQ(ScoreUtility::getScore(), 500);
     EXPECT_EQ(scoresSubmitted, 2);
 }
 
-TEST_F(LevelFlowTest, TheClockReachingZeroAfterTheLastFindLosesNothingAndScoresNothing) {
+TEST_F(LevelFlowTest, TheLastSecondAtTheLastFindIsKeptThroughTheWait) {
     GameScene* scene = playChallenge(1, 0, 1);
     startPlay();
-    tapRight(scene, 0);  // at 0.4 s, one second left; the tick starts afresh
+    tapRight(scene, 0);  // at 0.4 s, one second left
     advance(1.1);
-    EXPECT_EQ(scene->getCountTime(), 0u);
+    EXPECT_EQ(scene->getCountTime(), 1u) << "the clock stopped at the tap";
     EXPECT_TRUE(MenuContainer::isEmpty()) << "no game-over dialog for a won level";
     EXPECT_TRUE(scene->getActive());
     advance(0.9);
     EXPECT_EQ(MenuContainer::all(), Menus{1}) << "level complete, and only that";
-    EXPECT_EQ(scene->getLevelScore(), 0u);
+    EXPECT_EQ(scene->getLevelScore(), 10u);
     EXPECT_EQ(timesPlayed("mfx/levelcomplete.mp3"), 1);
 }
 
@@ -216,12 +217,12 @@ TEST_F(LevelFlowTest, TheLastLevelLeadsToPlayAgainFromTheFirstWithNoTotal) {
     advance(2.0);
     EXPECT_EQ(MenuContainer::all(), Menus{2}) << "the last challenge level is won";
     EXPECT_EQ(scene->getNextLevelId(), 11u);
-    EXPECT_EQ(scene->getTotalScore(), 180u);
+    EXPECT_EQ(scene->getTotalScore(), 200u);
     choose(scene, &GameScene::playAgain);
     EXPECT_EQ(scene->getNextLevelId(), 0u);
     EXPECT_EQ(scene->getTotalScore(), 0u);
     EXPECT_EQ(scene->getLevelLabel()->getString(), "Level 1");
-    EXPECT_EQ(ScoreUtility::getScore(), 180) << "the host keeps the old total until a level is won";
+    EXPECT_EQ(ScoreUtility::getScore(), 200) << "the host keeps the old total until a level is won";
 }
 
 TEST_F(LevelFlowTest, PauseDuringTheWaitAfterAWrongTapDelaysTheDialog) {

@@ -59,14 +59,14 @@ TEST_F(GameMenuTest, ShowsTheBackgroundTheEntriesTheOverlayAndTheToggle) {
     GameMenu* menu = runMainMenu();
     EXPECT_EQ(MenuManager::sceneDelegate(), menu) << "it takes the menus over";
     EXPECT_EQ(entryTexts(menu->getMenu()),
-              (std::vector<std::string>{"Challenge", "Practice", "High scores", "More games"}));
-    for (int id = 0; id < 4; ++id) {
+              (std::vector<std::string>{"Challenge", "Practice", "High scores", "More games", "How to play"}));
+    for (int id = 0; id < 5; ++id) {
         EXPECT_NE(entry(menu, id), nullptr) << id;
     }
     EXPECT_EQ(menu->getMenu()->getZOrder(), 1);
     // The column's centre: the window centre, half a banner up (no banner here).
     const engine::Rect top = worldRect(entry(menu, 0));
-    const engine::Rect bottom = worldRect(entry(menu, 3));
+    const engine::Rect bottom = worldRect(entry(menu, 4));
     EXPECT_NEAR((top.origin.y + top.size.height + bottom.origin.y) * 0.5f, 400.0f, 0.5f);
     EXPECT_NEAR(top.origin.x + top.size.width * 0.5f, 240.0f, 0.5f);
 
@@ -82,17 +82,18 @@ TEST_F(GameMenuTest, ShowsTheBackgroundTheEntriesTheOverlayAndTheToggle) {
     EXPECT_EQ(menu->getBottomMenu()->getBottomMenu()->getParent(), menu);
 }
 
-TEST_F(GameMenuTest, WithoutALeaderboardTheColumnHasThreeEntriesForTheWholeRun) {
+TEST_F(GameMenuTest, WithoutALeaderboardTheColumnHasNoHighScoresForTheWholeRun) {
     GameMenu* menu = runMainMenu();  // the host has no leaderboard method at all
-    EXPECT_EQ(entryTexts(menu->getMenu()), (std::vector<std::string>{"Challenge", "Practice", "More games"}));
+    EXPECT_EQ(entryTexts(menu->getMenu()),
+              (std::vector<std::string>{"Challenge", "Practice", "More games", "How to play"}));
     EXPECT_EQ(entry(menu, 2), nullptr);
     EXPECT_NE(entry(menu, 3), nullptr) << "more games keeps id 3";
 
     offerLeaderboard(true);
     GameMenu* later = runMainMenu();
     EXPECT_NE(later, menu);
-    EXPECT_EQ(entryTexts(later->getMenu()).size(), 3u) << "decided once, by the first main menu";
-    EXPECT_EQ(GameMenu::mButtons->count(), 3u);
+    EXPECT_EQ(entryTexts(later->getMenu()).size(), 4u) << "decided once, by the first main menu";
+    EXPECT_EQ(GameMenu::mButtons->count(), 4u);
 }
 
 TEST_F(GameMenuTest, TheHostIsAskedForTheLeaderboardAndForMoreGames) {

@@ -1,6 +1,6 @@
 #pragma once
 // The game fixture (its services started in the application's order, so the menu manager has
-// built its five menus), with a small stand-in scene layer that shows what the menu manager
+// built its menus), with a small stand-in scene layer that shows what the menu manager
 // switches on and off, and touches and the back key put through the director's event queue.
 // The real main menu and game scene are made by the tests that need them.
 

@@ -116,7 +116,7 @@ TEST_F(MenuManagerTest, AMenuShownOverAnotherBringsTheOneBelowBackWhenHidden) {
 
 TEST_F(MenuManagerTest, IdsWithoutAMenuAndHidingWithNothingShownAreIgnored) {
     CountingDelegate* scene = runDelegate();
-    for (std::uint32_t id : {5u, 99u, 0x7fffffffu, 0x80000000u, MenuContainer::kNoMenu}) {
+    for (std::uint32_t id : {6u, 99u, 0x7fffffffu, 0x80000000u, MenuContainer::kNoMenu}) {
         EXPECT_EQ(MenuManager::menuById(id), nullptr) << id;
         MenuManager::showMenu(id);
         EXPECT_TRUE(MenuContainer::isEmpty()) << id;

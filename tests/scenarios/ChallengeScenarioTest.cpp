@@ -36,7 +36,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(ChallengeScenario, ALevelWonScoresTenPerSecondLeftAndHandsTheTotalToTheHost) {
+TEST_F(ChallengeScenario, ALevelWonScoresTenPerSecondShownAtTheWinningTapAndHandsTheTotalToTheHost) {
     boot();
     startChallenge();
     EXPECT_EQ(levelText(), "Level 1");
@@ -50,10 +50,9 @@ TEST_F(ChallengeScenario, ALevelWonScoresTenPerSecondLeftAndHandsTheTotalToTheHo
 
     ASSERT_EQ(menuStack(), Ids{MenuManager::kNextLevelMenu});
     const unsigned left = clockSeconds();
-    EXPECT_LE(left, afterLastFind);
-    EXPECT_GE(left + 2, afterLastFind) << "the clock ran during the wait, two seconds at most";
+    EXPECT_EQ(left, afterLastFind) << "the clock stopped at the winning tap";
     const std::uint32_t levelScore = game()->getLevelScore();
-    EXPECT_EQ(levelScore, 10 * left) << "ten points per second left when the dialog is prepared";
+    EXPECT_EQ(levelScore, 10 * afterLastFind) << "ten points per second shown at the winning tap";
     EXPECT_EQ(game()->getTotalScore(), levelScore);
     EXPECT_EQ(host.submitted, std::vector<std::int32_t>{static_cast<std::int32_t>(levelScore)});
     EXPECT_EQ(ScoreUtility::getScore(), static_cast<std::int32_t>(levelScore));
@@ -63,7 +62,7 @@ TEST_F(ChallengeScenario, ALevelWonScoresTenPerSecondLeftAndHandsTheTotalToTheHo
     EXPECT_EQ(scoreText(dialog->getLevelScoreLabel()), "Level score: " + std::to_string(levelScore));
     EXPECT_EQ(scoreText(dialog->getTotalScoreLabel()), "Total score: " + std::to_string(levelScore));
     advance(3.0);
-    EXPECT_EQ(clockSeconds(), left) << "scoring stopped the clock";
+    EXPECT_EQ(clockSeconds(), left) << "the clock stays stopped";
 
     tapEntry(1);  // "next.level"
     EXPECT_TRUE(MenuContainer::isEmpty());

@@ -121,6 +121,11 @@ void ScenarioFixture::tapEntry(int id) {
 }
 
 void ScenarioFixture::backKey() {
+    sdl::pushKeyDown(sdl::Key::AndroidBack);
+    frame();
+}
+
+void ScenarioFixture::escape() {
     sdl::pushKeyDown(sdl::Key::Escape);
     frame();
 }
@@ -214,27 +219,30 @@ void ScenarioFixture::startPlay() {
     advance(2.5 * GameCard::kHalfTurn + 0.1, 1.0 / 60.0);
 }
 
-void ScenarioFixture::playRight() {
+void ScenarioFixture::tapRight() {
     GameScene* scene = game();
     ASSERT_NE(scene, nullptr);
     engine::Array* tasks = scene->getTaskList();
-    engine::Array* cards = scene->getLevel()->getCards();
-    for (std::size_t k = mTapped.size(); k < tasks->count(); ++k) {
-        auto* task = static_cast<GameCard*>(tasks->objectAtIndex(k));
-        const GameCard* pick = nullptr;
-        for (engine::Ref* object : *cards) {
-            auto* card = static_cast<GameCard*>(object);
-            bool used = false;
-            for (const GameCard* tapped : mTapped) {
-                used = used || tapped == card;
-            }
-            if (!used && card->getTop() == task->getTop()) {
-                pick = card;
-                break;
-            }
+    ASSERT_LT(mTapped.size(), tasks->count()) << "every task card is answered";
+    auto* task = static_cast<GameCard*>(tasks->objectAtIndex(mTapped.size()));
+    for (engine::Ref* object : *scene->getLevel()->getCards()) {
+        auto* card = static_cast<GameCard*>(object);
+        bool used = false;
+        for (const GameCard* tapped : mTapped) {
+            used = used || tapped == card;
         }
-        ASSERT_NE(pick, nullptr) << "no grid card left with the face of task card " << k;
-        tapCard(pick);
+        if (!used && card->getTop() == task->getTop()) {
+            tapCard(card);
+            return;
+        }
+    }
+    FAIL() << "no grid card left with the face of task card " << mTapped.size();
+}
+
+void ScenarioFixture::playRight() {
+    ASSERT_NE(game(), nullptr);
+    while (mTapped.size() < game()->getTaskList()->count()) {
+        ASSERT_NO_FATAL_FAILURE(tapRight());
     }
 }
 

@@ -2,7 +2,7 @@
 // The whole game booted offscreen through GameApplication, as a player meets it: the real SDL
 // platform on an offscreen surface (recording what is played), the shipped assets, the test's
 // own per-user folder and a recording fake host. The player's hands are mouse presses at
-// screen points and back-key presses, put through SDL's event queue and the backend's
+// screen points, back-key and Escape presses, put through SDL's event queue and the backend's
 // translation; time is virtual, driven frame by frame with the dt a test chooses.
 //
 // Points are world points (origin at the lower-left corner, y up), as the game lays out.
@@ -55,7 +55,9 @@ protected:
     void tapCard(const GameCard* card);
     // A menu entry of the menu shown on top, by its id.
     void tapEntry(int id);
+    // The back key (XF86Back, a phone's back), and the desktop's Escape.
     void backKey();
+    void escape();
     void minimise();
     void restore();
 
@@ -79,6 +81,8 @@ protected:
     // --- playing ---
     // The touch that turns the task row down and the grid up, on empty space; waits for the turn.
     void startPlay();
+    // Taps a grid card not tapped yet with the face of the next task card to be answered.
+    void tapRight();
     // Taps, for every task card still to be answered, a grid card of its face.
     void playRight();
     // Taps a grid card whose face is not the next task card's.

@@ -1,4 +1,5 @@
-// Pictures of every screen of the game for people to look at, made by playing it offscreen:
+// Pictures of every screen of the game for people to look at, made by playing it offscreen as a
+// new player would (so the first levels carry the first-run hints):
 // written only when CARD_RECALL_SCREENS_DIR names a folder (tools/render-screens.sh sets it),
 // at the size CARD_RECALL_SCREENS_SIZE gives ("480x800" when unset).
 
@@ -22,6 +23,20 @@
 namespace {
 class Screens : public ScenarioFixture {
 protected:
+    void SetUp() override {
+        const char* folder = std::getenv("CARD_RECALL_SCREENS_DIR");
+        if (folder == nullptr || *folder == '\0') {
+            GTEST_SKIP() << "set CARD_RECALL_SCREENS_DIR to write the pictures";
+        }
+        mFolder = folder;
+        if (const char* size = std::getenv("CARD_RECALL_SCREENS_SIZE"); size != nullptr && *size != '\0') {
+            mSize = size;
+        }
+        int width = 0;
+        int height = 0;
+        ASSERT_EQ(std::sscanf(mSize.c_str(), "%dx%d", &width, &height), 2) << mSize;
+        boot(width, height);
+    }
     void shoot(const std::string& name) {
         const std::string path = mFolder + "/" + name + "-" + mSize + ".png";
         EXPECT_TRUE(engine::Director::getInstance()->saveScreenshot(path)) << path;
@@ -32,20 +47,17 @@ protected:
 }  // namespace
 
 TEST_F(Screens, EveryScreenOfAChallengeAndOfTheMenus) {
-    const char* folder = std::getenv("CARD_RECALL_SCREENS_DIR");
-    if (folder == nullptr || *folder == '\0') {
-        GTEST_SKIP() << "set CARD_RECALL_SCREENS_DIR to write the pictures";
-    }
-    mFolder = folder;
-    if (const char* size = std::getenv("CARD_RECALL_SCREENS_SIZE"); size != nullptr && *size != '\0') {
-        mSize = size;
-    }
-    int width = 0;
-    int height = 0;
-    ASSERT_EQ(std::sscanf(mSize.c_str(), "%dx%d", &width, &height), 2) << mSize;
-    boot(width, height);
     advance(0.5);
     shoot("main-menu");
+
+    escape();
+    shoot("main-menu-quit-asked");
+    advance(GameMenu::kQuitSeconds);
+
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kHowToPlayEntry));
+    advance(0.5);
+    shoot("how-to-play");
+    backKey();
 
     tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kPracticeEntry));
     advance(0.5);
@@ -55,17 +67,14 @@ TEST_F(Screens, EveryScreenOfAChallengeAndOfTheMenus) {
     tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
     advance(0.5);
     shoot("level-preview");
+    escape();
+    advance(0.3);
+    shoot("pause-preview");
+    escape();
 
     startPlay();
     // One right card: its found mark and its burst, the first task card turned up.
-    auto* task = static_cast<GameCard*>(game()->getTaskList()->objectAtIndex(0));
-    for (engine::Ref* object : *game()->getLevel()->getCards()) {
-        auto* card = static_cast<GameCard*>(object);
-        if (card->getTop() == task->getTop()) {
-            tapCard(card);
-            break;
-        }
-    }
+    tapRight();
     // Early in the burst, while its sparks are bright (they fade to nothing as they age).
     advance(0.35, 1.0 / 60.0);
     shoot("level-play-found");
@@ -86,6 +95,18 @@ TEST_F(Screens, EveryScreenOfAChallengeAndOfTheMenus) {
     shoot("game-over");
     tapEntry(1);
 
+    // One right card, then the clock runs out: red in its last seconds, then the row turns up.
+    startPlay();
+    tapRight();
+    advance(static_cast<double>(game()->getCountTime()) - 3.9, 1.0 / 30.0);
+    advance(0.1, 1.0 / 60.0);  // a pulse at its largest
+    shoot("clock-warning");
+    advance(4.0);
+    ASSERT_EQ(MenuContainer::all(), std::vector<std::uint32_t>{MenuManager::kGameOverMenu});
+    advance(2.5 * GameCard::kHalfTurn);  // the row has turned
+    shoot("time-out");
+    tapEntry(1);
+
     // The last level straight away: the eleven before it are the same play.
     game()->setNextLevelId(11);
     game()->startLevel();
@@ -95,4 +116,20 @@ TEST_F(Screens, EveryScreenOfAChallengeAndOfTheMenus) {
     advance(GameScene::kEndOfLevelWait + 0.5);
     ASSERT_EQ(MenuContainer::all(), std::vector<std::uint32_t>{MenuManager::kGameCompleteMenu});
     shoot("game-complete");
+}
+
+TEST_F(Screens, PracticeSaysHowTheGameEnded) {
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kPracticeEntry));
+    tapEntry(0);
+    advance(0.5);
+    startPlay();
+    tapWrong();
+    advance(GameScene::kEndOfLevelWait + 0.5);
+    shoot("practice-lost");
+    tapEntry(1);
+    advance(0.5);
+    startPlay();
+    playRight();
+    advance(GameScene::kEndOfLevelWait + 0.5);
+    shoot("practice-won");
 }

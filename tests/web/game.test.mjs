@@ -118,7 +118,7 @@ test('hiding the tab pauses a level at once and rests the sound, and showing it 
   await closeClean(context, page);
 });
 
-test('on a wide screen the portrait game is centred, and the mouse and Escape play it', async () => {
+test('on a wide screen the portrait game is centred, and the mouse, Escape and the back key play it', async () => {
   const context = await session.browser.newContext({ viewport: { width: 1280, height: 720 } });
   const page = await openPhonePage(context);
   await page.goto(session.server.url);
@@ -135,10 +135,16 @@ test('on a wide screen the portrait game is centred, and the mouse and Escape pl
   const scale = box.width / state.win.w;
   await page.mouse.click(box.left + (challenge.x + challenge.w / 2) * scale, box.top + (challenge.y + challenge.h / 2) * scale);
   await waitForState(page, 'level 1', (s) => s.layer === 'GameScene');
+  // Escape pauses the level and continues it; the back key (Backspace) leaves it.
   await page.keyboard.press('Escape');
+  await waitForState(page, 'the pause dialog', (s) => s.layer === 'GameScene' && entry(s, 'Continue'));
+  await page.keyboard.press('Escape');
+  await waitForState(page, 'the level again', (s) => s.layer === 'GameScene' && !entry(s, 'Continue'));
+  await page.keyboard.press('Backspace');
   await waitForState(page, 'the main menu again', (s) => s.layer === 'GameMenu');
-  // The main menu's back key ends the game; a page cannot close its tab, so a click starts
-  // afresh.
+  // At the main menu Escape asks first and a second press ends the game; a page cannot close
+  // its tab, so a click starts afresh.
+  await page.keyboard.press('Escape');
   await page.keyboard.press('Escape');
   await waitForState(page, 'the game ended', (s) => s.layer === '');
   await Promise.all([page.waitForEvent('load'), page.mouse.click(640, 360)]);

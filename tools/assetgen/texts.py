@@ -29,6 +29,20 @@ STRINGS = [
     ("congratulations", "You did it!"),
     ("game.over", "Game over"),
     ("paused", "Paused"),
+    ("menu.how.to.play", "How to play"),
+    ("how.to.play", "How to play"),
+    ("how.to.play.memorise", "Memorise the row of cards at the bottom."),
+    ("how.to.play.start", "Tap anywhere to start: the row turns over."),
+    ("how.to.play.order", "Tap the grid's cards in the row's order."),
+    ("how.to.play.clock",
+     "The clock runs from the start. Each right\\ncard adds seconds; every second left\\nscores ten points."),
+    ("hint.memorise", "Memorise the row, then tap anywhere"),
+    ("hint.order", "Now tap the cards in the row's order"),
+    ("loss.time", "Time's up"),
+    ("loss.wrong.card", "Wrong card"),
+    ("practice.won", "Level won!"),
+    ("practice.lost", "Level lost: wrong card"),
+    ("quit.confirm", "Press Esc again to quit"),
 ]
 FORMAT_KEYS = {"level.id", "time", "level.score", "total.score"}
 

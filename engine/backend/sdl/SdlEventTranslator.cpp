@@ -92,6 +92,8 @@ bool SdlEventTranslator::translate(const SDL_Event& in, Event& out) {
                     out.key = Key::Activate;
                     return !repeat;
                 case SDLK_ESCAPE:
+                    out.type = Event::Type::EscapeKey;
+                    return !repeat;
                 case SDLK_BACKSPACE:
                 case SDLK_AC_BACK:
                     out.type = Event::Type::BackKey;

@@ -29,6 +29,8 @@ std::string describe(const Event& e) {
             return "cancelled " + where;
         case Event::Type::BackKey:
             return "back";
+        case Event::Type::EscapeKey:
+            return "escape";
         case Event::Type::KeyPressed:
             return "key " + std::to_string(static_cast<int>(e.key));
         case Event::Type::EnterBackground:
@@ -105,14 +107,15 @@ TEST_F(SdlEventTest, FingersAreTouchesInSurfacePixelsWithIdsApartFromTheMouse) {
     EXPECT_EQ(drain(), Seen{"began 1 0,0"}) << "a lifted finger's id is free again";
 }
 
-TEST_F(SdlEventTest, BackKeysGiveOneBackEachPress) {
+TEST_F(SdlEventTest, BackKeysAndEscapeGiveOneEventEachPress) {
     const std::pair<sdl::Key, bool> presses[] = {{sdl::Key::Escape, false},     {sdl::Key::Escape, true},
                                                  {sdl::Key::Backspace, false},  {sdl::Key::AndroidBack, false},
                                                  {sdl::Key::AndroidBack, true}, {sdl::Key::A, false}};
     for (const auto& [key, repeat] : presses) {
         sdl::pushKeyDown(key, repeat);
     }
-    EXPECT_EQ(drain(), (Seen{"back", "back", "back"})) << "repeats and other keys give nothing";
+    EXPECT_EQ(drain(), (Seen{"escape", "back", "back"}))
+        << "Escape is a key of its own; repeats and other keys give nothing";
 }
 
 TEST_F(SdlEventTest, ArrowsRepeatWhileHeldEnterAndSpaceCountOncePerPress) {

@@ -151,6 +151,30 @@ TEST(Director, ReplaceSceneTakesEffectDuringTheNextFrame) {
     director->purge();
 }
 
+TEST(Director, EscapeReachesALayerThatTellsItApartAndIsTheBackKeyForTheRest) {
+    struct EscapeLayer : InputLayer {
+        void keyEscapeClicked() override { ++escapes; }
+        int escapes = 0;
+    };
+    Director* director = Director::getInstance();
+    InputLayer* plain = InputLayer::create();
+    auto* telling = new EscapeLayer();
+    telling->init();
+    telling->setKeypadEnabled(true);
+    telling->autorelease();
+    Scene* scene = Scene::create();
+    scene->addChild(plain);
+    scene->addChild(telling);
+    director->runWithScene(scene);
+    director->queueEvent(Event{Event::Type::EscapeKey});
+    director->queueEvent(Event{Event::Type::BackKey});
+    director->mainLoop(1.0 / 60);
+    EXPECT_EQ(plain->backKeys, 2) << "Escape is the back key for a layer that does not ask for it";
+    EXPECT_EQ(telling->escapes, 1);
+    EXPECT_EQ(telling->backKeys, 1) << "the back key stays the back key";
+    director->purge();
+}
+
 TEST(Director, BackgroundAndForegroundReachTheApplicationAndQuitEnds) {
     RecordingApplication app;
     Director* director = Director::getInstance();
