@@ -74,6 +74,7 @@ const std::vector<StringKey> kStringKeys = {
     {"how.to.play.start", false},
     {"how.to.play.order", false},
     {"how.to.play.clock", false},
+    {"how.to.play.buzz", false},
     {"hint.memorise", false},
     {"hint.order", false},
     {"loss.time", false},

@@ -85,6 +85,7 @@ TEST(StringsFileShipped, GivesEveryKeyTheGameShowsAText) {
                             "how.to.play.start",
                             "how.to.play.order",
                             "how.to.play.clock",
+                            "how.to.play.buzz",
                             "hint.memorise",
                             "hint.order",
                             "loss.time",

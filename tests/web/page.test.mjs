@@ -140,7 +140,7 @@ const SIZES = [
   ['phone-sideways-844x390', { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true }],
 ];
 
-test('every size shows the loading screen, the menu, level 1 and its dialog, with no console warning', async () => {
+test('every size shows the loading screen, the menu, how to play, level 1 and its dialog, with no console warning', async () => {
   for (const [name, device] of SIZES) {
     const context = await session.browser.newContext(device);
     const page = await openPhonePage(context);
@@ -162,6 +162,13 @@ test('every size shows the loading screen, the menu, level 1 and its dialog, wit
     await page.waitForSelector('#loading.done');
     await page.waitForTimeout(300);
     await page.screenshot({ path: join(shots, `${name}-2-main-menu.png`) });
+    await tapBox(page, state, entry(state, 'How to play'));
+    await waitForState(page, 'the how-to-play panel', (s) => s.items.some((i) => i.kind.includes('MenuItemImage')) && !entry(s, 'Easy'));
+    await page.waitForTimeout(300);
+    await page.screenshot({ path: join(shots, `${name}-5-how-to-play.png`) });
+    await page.goBack();
+    state = await waitForState(page, 'the panel closed', (s) => s.layer === 'GameMenu' && entry(s, 'Challenge') &&
+      !s.items.some((i) => i.kind.includes('MenuItemImage')));
     ({ state } = await winLevel1(page, state, { pageShot: join(shots, `${name}-3-level-1-in-play.png`) }));
     await page.screenshot({ path: join(shots, `${name}-4-level-complete.png`) });
     assert.deepEqual(page.errors, [], name);
