@@ -3,8 +3,8 @@ BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev l
   libsdl2-mixer-dev libxml2-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox)
 FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
-# Building the Debian package (dpkg-shlibdeps) and checking what it installs.
-PACKAGE_PACKAGES=(dpkg-dev desktop-file-utils appstream man-db)
+# Building the Debian package (dpkg-shlibdeps, file) and checking what it installs.
+PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream man-db)
 # The browser build: Debian's emscripten, and what fetches and unpacks source packages.
 WEB_PACKAGES=(cmake make dpkg-dev emscripten python3)
 # The browser test: Debian's chromium, driven by npm's playwright-core (npm comes with node).

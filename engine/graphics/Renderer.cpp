@@ -32,6 +32,10 @@ Renderer::~Renderer() { gCurrent = mPrevious; }
 
 Renderer* Renderer::current() { return gCurrent; }
 
+Size Renderer::surfacePointSize() const {
+    return {static_cast<float>(mPlatform.pixelWidth()) / mContentScale, mSurfaceHeight / mContentScale};
+}
+
 float Renderer::eyeDistance() const {
     const float side = static_cast<float>(std::max(mPlatform.pixelWidth(), mPlatform.pixelHeight()));
     return side / mContentScale;

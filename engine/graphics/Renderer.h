@@ -45,6 +45,8 @@ public:
 
     backend::Platform& platform() const { return mPlatform; }
     float contentScale() const { return mContentScale; }
+    // The surface drawn on, in points.
+    Size surfacePointSize() const;
     float toPixelX(float worldX) const { return worldX * mContentScale; }
     float toPixelY(float worldY) const { return mSurfaceHeight - worldY * mContentScale; }
     backend::Vertex toPixelVertex(const Point& world, float u, float v, const backend::Tint& tint) const {

@@ -86,12 +86,55 @@ bool Menu::isShown() const {
     return true;
 }
 
+void Menu::setTouchBands(float width, float minHeight) {
+    mBandWidth = std::max(width, 0.0f);
+    mBandHeight = std::max(minHeight, 0.0f);
+}
+
+Rect Menu::touchRect(const MenuItem* item) const {
+    const Rect box = item->rect();
+    if (mBandWidth <= 0.0f && mBandHeight <= 0.0f) {
+        return box;
+    }
+    // The nearest shown entries above and below, by their middles.
+    const MenuItem* above = nullptr;
+    const MenuItem* below = nullptr;
+    for (const Node* child : getChildren()) {
+        const auto* other = dynamic_cast<const MenuItem*>(child);
+        if (other == nullptr || other == item || !other->isVisible()) {
+            continue;
+        }
+        const float mid = other->rect().getMidY();
+        if (mid > box.getMidY() && (above == nullptr || mid < above->rect().getMidY())) {
+            above = other;
+        } else if (mid <= box.getMidY() && (below == nullptr || mid > below->rect().getMidY())) {
+            below = other;
+        }
+    }
+    float top = above != nullptr ? (box.getMaxY() + above->rect().getMinY()) * 0.5f : 0.0f;
+    float bottom = below != nullptr ? (box.getMinY() + below->rect().getMaxY()) * 0.5f : 0.0f;
+    if (above == nullptr && below == nullptr) {
+        const float half = std::max(box.size.height, mBandHeight) * 0.5f;
+        top = box.getMidY() + half;
+        bottom = box.getMidY() - half;
+    } else if (above == nullptr) {
+        top = std::max(box.getMaxY() + (box.getMinY() - bottom), bottom + mBandHeight);
+    } else if (below == nullptr) {
+        bottom = std::min(box.getMinY() - (top - box.getMaxY()), top - mBandHeight);
+    }
+    const float left = std::min(box.getMinX(), -mBandWidth * 0.5f);
+    const float right = std::max(box.getMaxX(), mBandWidth * 0.5f);
+    top = std::max(top, box.getMaxY());
+    bottom = std::min(bottom, box.getMinY());
+    return {left, bottom, right - left, top - bottom};
+}
+
 MenuItem* Menu::itemForTouch(const Touch* touch) const {
     const Point local = convertToNodeSpace(touch->getLocation());
     const std::vector<Node*>& children = getChildren();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item != nullptr && item->isVisible() && item->isEnabled() && item->rect().containsPoint(local)) {
+        if (item != nullptr && item->isVisible() && item->isEnabled() && touchRect(item).containsPoint(local)) {
             return item;
         }
     }
@@ -122,8 +165,10 @@ void Menu::select(MenuItem* item) {
 
 bool Menu::isTracking(const Touch* touch) const { return mTracking && touch->getId() == mTouchId; }
 
+bool Menu::sceneIsLeaving() { return Director::getInstance()->getNextScene() != nullptr; }
+
 bool Menu::touchBegan(Touch* touch) {
-    if (!mEnabled || !isRunning() || !isShown()) {
+    if (!mEnabled || !isRunning() || !isShown() || sceneIsLeaving()) {
         return false;
     }
     MenuItem* item = itemForTouch(touch);
@@ -156,7 +201,7 @@ void Menu::touchEnded(Touch* touch) {
     }
     retain();
     item->retain();
-    const bool onItem = mEnabled && itemForTouch(touch) == item;
+    const bool onItem = mEnabled && !sceneIsLeaving() && itemForTouch(touch) == item;
     select(nullptr);
     if (onItem) {
         item->activate();

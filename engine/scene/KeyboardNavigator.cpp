@@ -213,6 +213,7 @@ void KeyboardNavigator::drawHighlight(Renderer& renderer, const std::vector<Node
         return;  // not tappable now (behind a dialog): no ring until it is again
     }
     const Rect box = target->box;
+    const Size window = renderer.surfacePointSize();
     // A light ring on a dark one, visible on any picture.
     const struct {
         float grow;
@@ -220,10 +221,14 @@ void KeyboardNavigator::drawHighlight(Renderer& renderer, const std::vector<Node
         backend::Tint color;
     } rings[] = {{4.0f, 6.0f, {0.05f, 0.05f, 0.1f, 0.75f}}, {4.0f, 3.0f, {1.0f, 0.86f, 0.25f, 1.0f}}};
     for (const auto& ring : rings) {
-        const Point corners[4] = {{box.getMinX() - ring.grow, box.getMinY() - ring.grow},
-                                  {box.getMaxX() + ring.grow, box.getMinY() - ring.grow},
-                                  {box.getMaxX() + ring.grow, box.getMaxY() + ring.grow},
-                                  {box.getMinX() - ring.grow, box.getMaxY() + ring.grow}};
+        // A target against the screen's edge (the pause button in its corner) keeps its whole
+        // ring on screen: the ring comes in over the target instead of running off the edge.
+        const float inset = rings[0].width * 0.5f;
+        const float left = std::max(box.getMinX() - ring.grow, inset);
+        const float bottom = std::max(box.getMinY() - ring.grow, inset);
+        const float right = std::min(box.getMaxX() + ring.grow, window.width - inset);
+        const float top = std::min(box.getMaxY() + ring.grow, window.height - inset);
+        const Point corners[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
         backend::Vertex points[4];
         for (int i = 0; i < 4; ++i) {
             points[i] = renderer.toPixelVertex(corners[i], 0.0f, 0.0f, ring.color);

@@ -108,7 +108,7 @@ void HostServices::reattach() {
 
 bool HostServices::handleEvent(const engine::backend::Event& event) {
     if (event.type == engine::backend::Event::Type::UrlNotOpened) {
-        showNotice(mSettings.pageNotOpened);
+        showPageNotOpened();
         return true;
     }
     // The topmost dialog that is up takes the event.
@@ -122,6 +122,11 @@ void HostServices::showNotice(const std::string& text) {
     if (mNotice != nullptr) {
         mNotice->show(text);
     }
+}
+
+void HostServices::showPageNotOpened() {
+    // With the address under it, so that the player can open it some other way.
+    showNotice(mSettings.pageNotOpened + "\n" + mSettings.moreGamesUrl);
 }
 
 double HostServices::now() const { return mSettings.clock ? mSettings.clock() : mPlatform.monotonicSeconds(); }
@@ -146,6 +151,6 @@ void HostServices::moreGames() {
     }
     mLastMoreGames = time;
     if (!mPlatform.openUrl(mSettings.moreGamesUrl)) {
-        showNotice(mSettings.pageNotOpened);
+        showPageNotOpened();
     }
 }

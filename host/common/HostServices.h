@@ -37,7 +37,7 @@ struct HostServiceSettings {
     std::string moreGamesUrl;
     std::string fontFile = "font/Bayday.ttf";  // relative to the assets root
     std::string closeHint = "Click or press Esc to close";
-    // The notice when the page of further games cannot be opened.
+    // The notice when the page of further games cannot be opened (its address goes under it).
     std::string pageNotOpened = "The page could not be opened";
     // The notice "more games" shows when there is no page of further games (moreGamesUrl
     // empty); empty: it does nothing then.
@@ -85,6 +85,7 @@ private:
     void showLeaderboard();
     void moreGames();
     bool handleEvent(const engine::backend::Event& event);
+    void showPageNotOpened();
     double now() const;
 
     engine::backend::Platform& mPlatform;

@@ -6,7 +6,8 @@
 #include <string>
 
 struct HostOptions {
-    // --size: the window, in pixels. Unset: the window as the player left it, else 480 x 800.
+    // --size: the window, in pixels. Unset: the window as the player left it, else 480 x 800
+    // (smaller on a small screen: WindowSize.h).
     std::optional<int> width;
     std::optional<int> height;
     bool fullscreen = false;

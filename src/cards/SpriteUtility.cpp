@@ -1,5 +1,7 @@
 #include "cards/SpriteUtility.h"
 
+#include <algorithm>
+
 #include "common/GlobalUtility.h"
 #include "engine/core/Array.h"
 #include "engine/graphics/Sprite.h"
@@ -117,6 +119,22 @@ void SpriteUtility::setNodeSize(engine::Node* node, const engine::Size& size) {
 void SpriteUtility::sizeSpriteProp(engine::Sprite* sprite, const engine::Size& designSize) {
     const engine::Size size = designSize == engine::Size(0.0f, 0.0f) ? designSize : GlobalUtility::sizeProp(designSize);
     sizeSprite(sprite, size);
+}
+
+void SpriteUtility::coverBox(engine::Sprite* sprite, const engine::Size& box) {
+    if (sprite == nullptr) {
+        return;
+    }
+    const engine::Size picture = sizeNode(sprite);
+    if (picture.width <= 0.0f || picture.height <= 0.0f) {
+        sizeSprite(sprite, box);
+        sprite->setPosition(0.0f, 0.0f);
+        return;
+    }
+    const float scale = std::max(box.width / picture.width, box.height / picture.height);
+    const engine::Size shown(picture.width * scale, picture.height * scale);
+    sizeSprite(sprite, shown);
+    sprite->setPosition((box.width - shown.width) * 0.5f, (box.height - shown.height) * 0.5f);
 }
 
 void SpriteUtility::setWidth(engine::Node* node, float width) {

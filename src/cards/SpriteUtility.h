@@ -41,6 +41,10 @@ public:
     static void setNodeSize(engine::Node* node, const engine::Size& size);
     // A design size, scaled for this screen, then as sizeSprite.
     static void sizeSpriteProp(engine::Sprite* sprite, const engine::Size& designSize);
+    // A full-screen picture on a screen of any shape: sized, with its proportions kept, to the
+    // least that covers (0, 0)-(box), and centred on it, so that what overflows is cut equally
+    // from both sides. Smoothed sampling, anchor (0, 0).
+    static void coverBox(engine::Sprite* sprite, const engine::Size& box);
     static void setWidth(engine::Node* node, float width);
     static void setHeight(engine::Node* node, float height);
     // The node's picture size, before scaling.

@@ -85,8 +85,7 @@ bool GameScene::init(GameType* gameType) {
     PairResult::initialize();
 
     engine::Sprite* background = engine::Sprite::create("game_background.png");
-    SpriteUtility::sizeSprite(background, GlobalUtility::screenSize());
-    background->setPosition(0.0f, 0.0f);
+    SpriteUtility::coverBox(background, GlobalUtility::screenSize());
     addChildByTag(kBackgroundLayer, background);
 
     initTopContent();
@@ -230,17 +229,18 @@ void GameScene::updateLevelScene() {
     initScene(mLevel, ph + startHints(), GlobalUtility::heightAds(), mTaskCardHeight);
     initTask();
 
-    char levelNumber[16] = "";
-    const char* text = levelNumber;
     if (mode == ModeChallenge) {
+        char levelNumber[16] = "";
         const std::uint32_t shown = (mLevel != nullptr ? mLevel->getId() : mNextLevelId) + 1;
         std::snprintf(levelNumber, sizeof levelNumber, "%i", static_cast<int>(shown));
         mCountTime = mLevel != nullptr ? mLevel->getTime() : 0;
         updateTime();
-    } else {
-        text = practiceName(practice);
+        FontUtility::updateLabel(mLevelLabel, "level.id", levelNumber);
+    } else if (mLevelLabel != nullptr) {
+        // Practice has no numbered levels: the bar names the difficulty alone ("Hard", not
+        // "Level Hard").
+        mLevelLabel->setString(practiceName(practice));
     }
-    FontUtility::updateLabel(mLevelLabel, "level.id", text);
 }
 
 void GameScene::startGame() {

@@ -7,6 +7,11 @@ ResultListener* ResultListener::mResultListener = nullptr;
 
 void ResultListener::initialize(GameScene* scene) {
     if (mResultListener != nullptr) {
+        // A scene built while another one still waited to run (two clicks in one frame): the
+        // newest is the one that will run, and it hears its own taps.
+        if (mResultListener->mGameScene != scene) {
+            mResultListener->init(scene);
+        }
         return;
     }
     auto* listener = new ResultListener();

@@ -3,8 +3,8 @@
 // the scene add its bonus seconds after each, and tells the scene when the level is won (every
 // task card found) or lost (a wrong face). What follows is the scene's level flow.
 //
-// There is at most one, bound to the game scene that made it and ended by that scene's
-// clean-up, so that the next game scene binds a listener of its own.
+// There is at most one, bound to the game scene set up last and ended by that scene's clean-up
+// or destruction, so that the next game scene binds a listener of its own.
 
 #include <cstdint>
 
@@ -17,7 +17,7 @@ public:
     // Retained; null while no game scene is set up.
     static ResultListener* mResultListener;
 
-    // Binds a new listener to scene unless one exists already.
+    // Binds a listener to scene: a new one, or the existing one bound anew (no finds yet).
     static void initialize(GameScene* scene);
     // A listener not kept in mResultListener; autoreleased.
     static ResultListener* create(GameScene* scene);

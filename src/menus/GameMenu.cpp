@@ -71,7 +71,7 @@ bool GameMenu::init() {
     const float width = GlobalUtility::screenWidth();
     const float height = GlobalUtility::screenHeight();
     engine::Sprite* background = engine::Sprite::create(kBackgroundFile);
-    SpriteUtility::sizeSprite(background, engine::Size(width, height));
+    SpriteUtility::coverBox(background, engine::Size(width, height));
     addChild(background, 0);
 
     if (mButtons == nullptr) {
@@ -80,6 +80,8 @@ bool GameMenu::init() {
     }
     mMenu = initMenu(mButtons, GlobalUtility::applyDimension(17), kEntryColor, kEntryPressedColor, this);
     mMenu->alignItemsVerticallyWithPadding(GlobalUtility::applyDimension(15));
+    // As wide as a dialog's panel: the column of a phone's width, clear of the screen's edges.
+    fitTouchBands(mMenu, kColumnWidthUnits);
     mMenu->setPosition(mMenu->getPosition().x, mMenu->getPosition().y + GlobalUtility::heightAds() * 0.5f);
     addChild(mMenu, 1);
 
@@ -89,6 +91,8 @@ bool GameMenu::init() {
     initQuitLine();
     return true;
 }
+
+GameMenu::~GameMenu() { setBottomMenu(nullptr); }
 
 void GameMenu::initQuitLine() {
     mQuitLine = FontUtility::getLabel("quit.confirm", GlobalUtility::applyDimension(11));
@@ -133,7 +137,13 @@ BottomMenu* GameMenu::getBottomMenu() { return mBottomMenu; }
 
 void GameMenu::setBottomMenu(BottomMenu* bottomMenu) { engine::setRetained(mBottomMenu, bottomMenu); }
 
+// A game started by a click queued in the same frame is on its way: the keys are not ours.
+bool GameMenu::isLeaving() { return engine::Director::getInstance()->getNextScene() != nullptr; }
+
 void GameMenu::keyBackClicked() {
+    if (isLeaving()) {
+        return;
+    }
     SoundManager::press();
     if (MenuContainer::isEmpty()) {
         engine::Director::getInstance()->end();
@@ -143,6 +153,9 @@ void GameMenu::keyBackClicked() {
 }
 
 void GameMenu::keyEscapeClicked() {
+    if (isLeaving()) {
+        return;
+    }
     if (!MenuContainer::isEmpty()) {
         keyBackClicked();
         return;

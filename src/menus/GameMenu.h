@@ -30,6 +30,8 @@ public:
     static constexpr float kQuitSeconds = 2.0f;
     // The picture behind the menu: the first thing the player sees.
     static constexpr const char* kBackgroundFile = "main_menu_background.png";
+    // The width in design units over which the entries take touches.
+    static constexpr float kColumnWidthUnits = 256.0f;
 
     // The entries, built by the first main menu of the process with the texts looked up then;
     // retained for the life of the process and shared by every later main menu.
@@ -39,6 +41,9 @@ public:
     static engine::Scene* scene();
     // Autoreleased; null when the set-up fails.
     static GameMenu* create();
+
+    // Gives up the sound strip if no clean-up did (a main menu dropped before it ran).
+    ~GameMenu() override;
 
     void activateDelegates() override;
     void deactivateDelegates() override;
@@ -71,6 +76,8 @@ protected:
     GameMenu() = default;
 
 private:
+    // True once a scene waits to replace this one: the keys then act on nothing.
+    static bool isLeaving();
     void initQuitLine();
     // The first Escape's question goes: its time ran out, or the player did something else.
     void forgetQuit(float dt = 0.0f);

@@ -4,6 +4,7 @@
 
 #include "cards/SpriteUtility.h"
 #include "common/FontUtility.h"
+#include "common/GlobalUtility.h"
 #include "engine/core/Array.h"
 #include "engine/graphics/Label.h"
 #include "engine/graphics/Sprite.h"
@@ -74,4 +75,10 @@ engine::Menu* MenuLayer::initMenu(const char* sheet, engine::Array* entries, int
         engine::Array* tiles = SpriteUtility::initFromPlist(sheet, entry->getButtonName(), columns, rows);
         return TiledMenuItem<engine::MenuItemSprite>::create(tiles, size, target, entry->getSelector());
     });
+}
+
+void MenuLayer::fitTouchBands(engine::Menu* menu, float widthUnits) {
+    if (menu != nullptr) {
+        menu->setTouchBands(GlobalUtility::applyDimension(widthUnits), GlobalUtility::applyDimension(kTouchBandUnits));
+    }
 }

@@ -18,6 +18,14 @@ class Ref;
 
 class MenuLayer {
 public:
+    // The least height over which an entry takes touches, in design units: 44 points on a
+    // 390-point-wide phone, what a fingertip needs.
+    static constexpr float kTouchBandUnits = 44.0f * 320.0f / 390.0f;
+
+    // Makes every entry of an aligned column take touches over a band widthUnits wide (design
+    // units) and at least kTouchBandUnits tall, meeting its neighbours' bands halfway, so that
+    // the whole column takes touches with no gap. The texts stay as they are.
+    static void fitTouchBands(engine::Menu* menu, float widthUnits);
     // Text entries: each entry's button name through the localized strings (a text that is no
     // key shows unchanged) in the game's font at fontSize points, in the normal colour and the
     // pressed colour while pressed.

@@ -1,5 +1,8 @@
 #include "menus/MenuScene.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "cards/SpriteUtility.h"
 #include "common/FontUtility.h"
 #include "common/GlobalUtility.h"
@@ -10,6 +13,24 @@
 #include "engine/menus/MenuItemImage.h"
 #include "game/SceneDelegate.h"
 #include "menus/TiledMenuItem.h"
+
+namespace {
+// The gap between entries: 12 design units, unless the column has entries between others (the
+// chooser). Their bands end halfway to both neighbours, so there the column spreads until each
+// band is a fingertip tall; the first and the last entry reach outwards instead.
+float entryPadding(const engine::Menu* menu) {
+    const float padding = GlobalUtility::applyDimension(12);
+    const std::vector<engine::Node*>& entries = menu->getChildren();
+    if (entries.size() < 3) {
+        return padding;
+    }
+    float tallest = 0.0f;
+    for (const engine::Node* entry : entries) {
+        tallest = std::max(tallest, entry->getContentSize().height * entry->getScaleY());
+    }
+    return std::max(padding, GlobalUtility::applyDimension(MenuLayer::kTouchBandUnits) - tallest);
+}
+}  // namespace
 
 MenuScene::~MenuScene() {
     if (mItems != nullptr) {
@@ -26,7 +47,8 @@ bool MenuScene::init() {
 
     mMenu = initMenu(mItems, GlobalUtility::applyDimension(15), kEntryColor, kEntryPressedColor, this);
     if (mMenu != nullptr) {
-        mMenu->alignItemsVerticallyWithPadding(GlobalUtility::applyDimension(12));
+        mMenu->alignItemsVerticallyWithPadding(entryPadding(mMenu));
+        fitTouchBands(mMenu, kPanelWidthUnits - 2 * kPanelFrameUnits);
         const engine::Point centre = mMenu->getPosition();
         mMenu->setPosition(centre.x, centre.y + heightAds - mSpacing);
         addChild(mMenu, 1);
@@ -34,7 +56,7 @@ bool MenuScene::init() {
 
     mBackground = engine::Sprite::create(kBackgroundFile);
     if (mBackground != nullptr) {
-        SpriteUtility::sizeSprite(mBackground, GlobalUtility::size(256, 192));
+        SpriteUtility::sizeSprite(mBackground, GlobalUtility::size(kPanelWidthUnits, kPanelHeightUnits));
         const engine::Size panel = mBackground->getContentSize();
         mBackground->setPosition((GlobalUtility::screenWidth() - panel.width) * 0.5f,
                                  heightAds + (GlobalUtility::screenHeight() - panel.height) * 0.5f + mSpacing);
@@ -85,6 +107,8 @@ engine::Menu* MenuScene::addCloseButton(engine::SEL_MenuHandler selector) {
     engine::MenuItemImage* button =
         TiledMenuItem<engine::MenuItemImage>::create("close.png", nullptr, engine::Size(30.0f, 30.0f), this, selector);
     engine::Menu* menu = engine::Menu::createWithItem(button);
+    // Smaller than a fingertip: it takes touches a little beyond its picture.
+    fitTouchBands(menu, kTouchBandUnits);
     // A single entry is centred on its menu's position: here, the panel's top right corner.
     if (mBackground != nullptr) {
         const engine::Point& panel = mBackground->getPosition();

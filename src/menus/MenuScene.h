@@ -28,6 +28,11 @@ public:
     static constexpr engine::ColorRGB kEntryPressedColor{255, 200, 7};
     static constexpr engine::ColorRGB kCaptionColor{255, 150, 0};
     static constexpr const char* kBackgroundFile = "menu_background.png";
+    // The panel's size in design units, and the width of its frame: the entries take touches
+    // over the panel's width inside the frame.
+    static constexpr float kPanelWidthUnits = 256.0f;
+    static constexpr float kPanelHeightUnits = 192.0f;
+    static constexpr float kPanelFrameUnits = 8.0f;
 
     ~MenuScene() override;
 

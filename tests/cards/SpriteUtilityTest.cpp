@@ -28,6 +28,7 @@ protected:
         platform.setTextureSize("wide.png", 100, 50);
         platform.setTextureSize("strip.png", 80, 40);
         platform.setTextureSize("square.png", 80, 80);
+        platform.setTextureSize("portrait.png", 720, 1200);
     }
     void TearDown() override {
         engine::Director::getInstance()->setContentScaleFactor(1.0f);
@@ -63,6 +64,32 @@ TEST_F(SpriteUtilityTest, SizingScalesFromThePicturesOwnSizeEveryTime) {
     EXPECT_EQ(sprite->getAnchorPoint(), Point(0, 0)) << "every sizing puts the anchor at the origin";
     EXPECT_TRUE(sprite->getTexture()->isAntiAliased());
     EXPECT_EQ(SpriteUtility::sizeNode(sprite), Size(100, 50));
+}
+
+TEST_F(SpriteUtilityTest, ACoveringPictureKeepsItsShapeAndIsCutEquallyFromBothSides) {
+    const struct {
+        Size screen;
+        Size shown;
+        Point at;
+    } cases[] = {
+        {{480, 800}, {480, 800}, {0, 0}},               // the picture's own shape
+        {{390, 844}, {506.4f, 844}, {-58.2f, 0}},       // a tall phone: the sides go
+        {{320, 480}, {320, 533.333f}, {0, -26.6667f}},  // a short one: top and bottom go
+        {{1200, 720}, {1200, 2000}, {0, -640}},         // landscape
+    };
+    for (const auto& c : cases) {
+        Sprite* sprite = Sprite::create("portrait.png");
+        sprite->setAnchorPoint(Point(0.5f, 0.5f));
+        SpriteUtility::coverBox(sprite, c.screen);
+        SCOPED_TRACE(testing::Message() << c.screen);
+        EXPECT_NEAR(sprite->getContentSize().width, c.shown.width, 0.01f);
+        EXPECT_NEAR(sprite->getContentSize().height, c.shown.height, 0.01f);
+        EXPECT_FLOAT_EQ(sprite->getScaleX(), sprite->getScaleY()) << "not stretched";
+        EXPECT_NEAR(sprite->getPosition().x, c.at.x, 0.01f);
+        EXPECT_NEAR(sprite->getPosition().y, c.at.y, 0.01f);
+        EXPECT_EQ(sprite->getAnchorPoint(), Point(0, 0));
+        EXPECT_TRUE(sprite->getTexture()->isAntiAliased());
+    }
 }
 
 TEST_F(SpriteUtilityTest, ZeroSizeKeepsTheNaturalSizeWithCrispSampling) {

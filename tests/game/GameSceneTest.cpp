@@ -52,8 +52,11 @@ TEST_F(GameSceneTest, StacksFiveLayersTaggedAndOrderedZeroToFourAndStartsTheFirs
         EXPECT_EQ(layer->getZOrder(), tag);
     }
     engine::Node* background = scene->getChildByTag(GameScene::kBackgroundLayer)->getChildren().at(0);
-    EXPECT_EQ(background->getPosition(), Point(0, 0));
-    EXPECT_EQ(background->getContentSize(), Size(480, 800)) << "stretched to the screen";
+    EXPECT_EQ(background->getScaleX(), background->getScaleY()) << "its shape kept";
+    const engine::Rect shown(background->getPosition(), background->getContentSize());
+    EXPECT_TRUE(shown.containsPoint(Point(0, 0)) && shown.containsPoint(Point(480, 800))) << "covering the screen";
+    EXPECT_FLOAT_EQ(shown.getMidX(), 240.0f) << "centred";
+    EXPECT_FLOAT_EQ(shown.getMidY(), 400.0f);
     EXPECT_EQ(scene->getChildByTag(GameScene::kMenuLayer)->getChildrenCount(), 0u);
     EXPECT_EQ(scene->getGameType(), type);
     EXPECT_EQ(scene->getNextLevelId(), 0u);
@@ -107,7 +110,7 @@ TEST_F(GameSceneTest, TheTopBarHoldsThePauseButtonTopRightAndTheLabelsOnOneLine)
 TEST_F(GameSceneTest, APracticeSceneShowsItsDifficultyAndNoClock) {
     GameScene* scene = playGameScene(GameType::createPractice(PracticeHard));
     EXPECT_EQ(scene->getTimeLabel(), nullptr);
-    EXPECT_EQ(scene->getLevelLabel()->getString(), "Level Hard");
+    EXPECT_EQ(scene->getLevelLabel()->getString(), "Hard");
     EXPECT_EQ(scene->getLevel()->getId(), 2u);
     EXPECT_EQ(scene->getLevel()->getCards()->count(), 25u) << "hard.xml: 5 x 5";
     advance(3.0);
@@ -117,7 +120,7 @@ TEST_F(GameSceneTest, APracticeSceneShowsItsDifficultyAndNoClock) {
     // The chooser over a running scene keeps it: a new type and the next level.
     scene->setGameType(GameType::createPractice(PracticeEasy));
     scene->nextLevel();
-    EXPECT_EQ(scene->getLevelLabel()->getString(), "Level Easy");
+    EXPECT_EQ(scene->getLevelLabel()->getString(), "Easy");
     EXPECT_EQ(scene->getLevel()->getId(), 0u);
     EXPECT_EQ(scene->getGameStatus(), StatusPreview);
 }
@@ -137,6 +140,22 @@ TEST_F(GameSceneTest, ChildLayersTakeNodesAndGiveThemUpWithoutCleanup) {
     scene->addChildByTag(99, node);  // no such layer
     EXPECT_EQ(node->getParent(), nullptr);
     node->release();
+}
+
+TEST_F(GameSceneTest, AGameSceneMadeWhileAnotherWaitsToRunBindsTheResultListenerToItself) {
+    // Two clicks in one frame make two scenes before either runs; the second replaces the first.
+    GameScene* dropped = GameScene::create(GameType::createChallenge());
+    dropped->retain();
+    ASSERT_EQ(ResultListener::boundScene(), dropped);
+    GameScene* kept = GameScene::create(GameType::createChallenge());
+    kept->retain();
+    EXPECT_EQ(ResultListener::boundScene(), kept);
+    EXPECT_EQ(ResultListener::foundCount(), 0u);
+    engine::AutoreleasePool::getInstance()->drain();
+    dropped->release();
+    EXPECT_EQ(ResultListener::boundScene(), kept) << "dropping the first leaves the second's listener alone";
+    kept->release();
+    EXPECT_EQ(ResultListener::boundScene(), nullptr) << "and the listener goes with its own scene";
 }
 
 TEST_F(GameSceneTest, HoldsOneReferenceToItsGameType) {

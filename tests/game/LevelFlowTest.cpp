@@ -254,7 +254,7 @@ TEST_P(PracticeFlow, EitherEndLeadsToTheChooserAfterTwoSeconds) {
     useLevelFiles({{"practice/normal.xml", levelFile(5, 3, 2, 2, 1, {kApple, kMoon})}});
     GameScene* scene = playGameScene(GameType::createPractice(PracticeNormal));
     EXPECT_EQ(scene->getTimeLabel(), nullptr) << "no clock in practice";
-    EXPECT_EQ(scene->getLevelLabel()->getString(), "Level Normal");
+    EXPECT_EQ(scene->getLevelLabel()->getString(), "Normal");
     startPlay();
     if (GetParam().win) {
         tapRight(scene, 0);

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "HostServices.h"
 #include "LeaderboardOverlay.h"
+#include "NoticeOverlay.h"
 #include "ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "cards/TiledSpriteButton.h"
@@ -227,3 +229,49 @@ TEST_F(HostScenario, APlayerWhoOnlyTouchesNeverSeesTheHighlight) {
 }
 
 }  // namespace
+
+// Pictures of the host's screens for people to look at, written only when
+// CARD_RECALL_SCREENS_DIR names a folder (tools/render-screens.sh sets it), at the size
+// CARD_RECALL_SCREENS_SIZE gives ("480x800" when unset).
+TEST_F(HostScenario, ScreensOfTheHighScoresAndANotice) {
+    const char* screens = std::getenv("CARD_RECALL_SCREENS_DIR");
+    if (screens == nullptr || *screens == '\0') {
+        GTEST_SKIP() << "set CARD_RECALL_SCREENS_DIR to write the pictures";
+    }
+    std::string size = "480x800";
+    if (const char* asked = std::getenv("CARD_RECALL_SCREENS_SIZE"); asked != nullptr && *asked != '\0') {
+        size = asked;
+    }
+    int width = 0;
+    int height = 0;
+    ASSERT_EQ(std::sscanf(size.c_str(), "%dx%d", &width, &height), 2) << size;
+    auto shoot = [&](const std::string& name) {
+        const fs::path path = fs::path(screens) / (name + "-" + size + ".png");
+        EXPECT_TRUE(Director::getInstance()->saveScreenshot(path.string())) << path;
+    };
+    fs::create_directories(folder);
+    const std::string path = Leaderboard::pathInFolder(folder.string());
+    Leaderboard(path, [] { return std::int64_t{1766000000}; }).record(2400);  // earlier sessions
+    Leaderboard(path, [] { return std::int64_t{1766500000}; }).record(350);
+    ASSERT_NO_FATAL_FAILURE(bootWithHost(width, height));
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
+    startPlay();
+    playRight();
+    advance(GameScene::kEndOfLevelWait + 0.1);
+    tapEntry(0);  // the main menu
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kHighScoresEntry));
+    ASSERT_TRUE(services->overlay()->isShowing());
+    advance(0.2);
+    shoot("high-scores");
+    backKey();
+
+    // "More games" on a desktop with no URL opener at all.
+    const fs::path empty = folder / "no-opener";
+    fs::create_directories(empty);
+    setenv("PATH", empty.c_str(), 1);
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kMoreGamesEntry));
+    ASSERT_TRUE(services->notice()->isShowing());
+    advance(0.2);
+    shoot("notice");
+    backKey();
+}

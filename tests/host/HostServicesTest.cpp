@@ -8,6 +8,8 @@
 #include "NoticeOverlay.h"
 #include "RecordingPlatform.h"
 #include "common/ScoreUtility.h"
+#include "menus/MenuScene.h"
+#include "menus/NextLevelMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -211,6 +213,33 @@ TEST_F(HostServicesTest, LeaderboardListsTotalsWithDatesAndMarksTheNewest) {
     keepPicture("leaderboard-480x800.png");
 }
 
+TEST_F(HostServicesTest, NewMarksOnlyWhatThisSessionRecorded) {
+    ASSERT_NO_FATAL_FAILURE(start());
+    callVoid(kScore, "showLeaderboard");
+    frame();
+    submit(500);
+    callVoid(kScore, "showLeaderboard");
+    frame();
+    EXPECT_EQ(services->overlay()->markedRow().substr(0, 6), "1. 500") << "right after the run that made it";
+
+    // The next start of the game: the same list, nothing new in it yet.
+    TearDown();
+    ASSERT_NO_FATAL_FAILURE(start());
+    callVoid(kScore, "showLeaderboard");
+    frame();
+    EXPECT_EQ(services->overlay()->linesShown()[1].substr(0, 6), "1. 500");
+    EXPECT_EQ(services->overlay()->markedRow(), "") << "an old total is not new";
+}
+
+TEST(HostDialog, HasTheColoursAndPanelOfTheGamesDialogs) {
+    // The host links no game code, so it keeps its own copy of the look: it must stay the same.
+    EXPECT_EQ(HostDialog::kCaptionColor, MenuScene::kCaptionColor);
+    EXPECT_EQ(HostDialog::kActionColor, MenuScene::kEntryColor);
+    EXPECT_EQ(HostDialog::kMarkedColor, MenuScene::kEntryPressedColor);
+    EXPECT_EQ(HostDialog::kTextColor, NextLevelMenu::kScoreColor);
+    EXPECT_STREQ(HostDialog::kPanelFile, MenuScene::kBackgroundFile);
+}
+
 TEST_F(HostServicesTest, EmptyLeaderboardSaysSo) {
     ASSERT_NO_FATAL_FAILURE(start());
     callVoid(kScore, "showLeaderboard");
@@ -380,7 +409,8 @@ TEST_F(MoreGamesTest, WithNoOpenerANoticeSaysSoAndTheGameGoesOnAfterIt) {
     NoticeOverlay* notice = services->notice();
     ASSERT_TRUE(notice->isShowing());
     EXPECT_EQ(notice->linesShown(),
-              (std::vector<std::string>{"The page could not be opened", "Click or press Esc to close"}));
+              (std::vector<std::string>{"The page could not be opened", "https://example.org/more-games",
+                                        "Click or press Esc to close"}));
     keepPicture("notice-480x800.png");
     sdl::pushKeyDown(sdl::Key::Escape);
     frame();

@@ -9,8 +9,8 @@ if(NOT status EQUAL 0)
 endif()
 set(expected
   bin/card-recall
-  lib/card-recall/libcard_recall_engine.so lib/card-recall/libcard_recall_game.so
-  lib/card-recall/libcard_recall_backend_sdl.so
+  lib/games/card-recall/libcard_recall_engine.so lib/games/card-recall/libcard_recall_game.so
+  lib/games/card-recall/libcard_recall_backend_sdl.so
   share/card-recall/assets/en.lproj/Localizable.strings share/card-recall/assets/font/Bayday.ttf
   share/card-recall/assets/levels/challenge/level_12.xml share/card-recall/assets/mfx/music.mp3
   share/applications/card-recall.desktop share/metainfo/com.tallowbay.cardrecall.metainfo.xml

@@ -73,7 +73,9 @@ TEST_F(GameMenuTest, ShowsTheBackgroundTheEntriesTheOverlayAndTheToggle) {
     engine::Node* background = menu->getChildren().front();
     ASSERT_NE(dynamic_cast<engine::Sprite*>(background), nullptr);
     EXPECT_EQ(background->getZOrder(), 0);
-    EXPECT_EQ(background->getContentSize(), engine::Size(480, 800)) << "stretched to the screen";
+    EXPECT_EQ(background->getScaleX(), background->getScaleY()) << "its shape kept";
+    EXPECT_GE(background->getContentSize().width, 480.0f) << "covering the screen";
+    EXPECT_GE(background->getContentSize().height, 800.0f);
     engine::Node* overlay = menu->getChildByTag(4);
     ASSERT_NE(overlay, nullptr);
     EXPECT_EQ(overlay->getZOrder(), 4);
@@ -159,5 +161,20 @@ TEST_F(GameMenuTest, ItsCleanUpGivesUpTheSoundStrip) {
     const unsigned held = strip->getReferenceCount();
     runMainMenu();  // the first is replaced and cleaned up
     EXPECT_EQ(strip->getReferenceCount(), held - 1);
+    strip->release();
+}
+
+TEST_F(GameMenuTest, AMainMenuDroppedBeforeItRanGivesUpItsSoundStrip) {
+    runMainMenu();
+    engine::AutoreleasePool::getInstance()->drain();
+    // A scene made and dropped again before it ran (replaced by another in the same frame): no
+    // clean-up ever reaches its layer.
+    GameMenu* unused = GameMenu::create();
+    ASSERT_NE(unused, nullptr);
+    BottomMenu* strip = unused->getBottomMenu();
+    ASSERT_NE(strip, nullptr);
+    strip->retain();
+    engine::AutoreleasePool::getInstance()->drain();
+    EXPECT_EQ(strip->getReferenceCount(), 1u) << "only the test holds the strip once its menu is gone";
     strip->release();
 }

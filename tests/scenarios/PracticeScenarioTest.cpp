@@ -38,7 +38,7 @@ TEST_F(PracticeScenario, ADifficultyFromTheMainMenuAndAnotherOverTheFinishedGame
     ASSERT_NE(game(), nullptr);
     GameScene* scene = game();
     EXPECT_EQ(scene->getGameType()->getModeType(), ModePractice);
-    EXPECT_EQ(levelText(), "Level Easy");
+    EXPECT_EQ(levelText(), "Easy");
     EXPECT_EQ(timeText(), "") << "no clock in practice";
 
     startPlay();
@@ -51,7 +51,7 @@ TEST_F(PracticeScenario, ADifficultyFromTheMainMenuAndAnotherOverTheFinishedGame
 
     tapEntry(2);  // "practice.hard", over the game
     EXPECT_EQ(game(), scene) << "the same scene goes on";
-    EXPECT_EQ(levelText(), "Level Hard");
+    EXPECT_EQ(levelText(), "Hard");
     EXPECT_EQ(scene->getGameType()->getPracticeType(), PracticeHard);
     EXPECT_EQ(scene->getGameStatus(), StatusPreview);
     EXPECT_TRUE(MenuContainer::isEmpty());
@@ -62,7 +62,7 @@ TEST_F(PracticeScenario, ADifficultyFromTheMainMenuAndAnotherOverTheFinishedGame
     ASSERT_EQ(menuStack(), Ids{MenuManager::kPracticeMenu}) << "lost too";
     EXPECT_EQ(platform->timesPlayed("mfx/levelcomplete.mp3"), completes + 1) << "only a win plays its sound";
     tapEntry(1);
-    EXPECT_EQ(levelText(), "Level Normal");
+    EXPECT_EQ(levelText(), "Normal");
 }
 
 TEST_F(PracticeScenario, TheCloseButtonClosesOverTheMainMenuAndLeavesAFinishedGame) {

@@ -191,7 +191,10 @@ MenuScene* ScenarioFixture::shownMenu() const {
 
 std::vector<std::uint32_t> ScenarioFixture::menuStack() const { return MenuContainer::all(); }
 
-std::string ScenarioFixture::levelText() const { return topBarText(game(), "Level"); }
+std::string ScenarioFixture::levelText() const {
+    const GameScene* scene = game();
+    return scene != nullptr && scene->getLevelLabel() != nullptr ? scene->getLevelLabel()->getString() : "";
+}
 
 std::string ScenarioFixture::timeText() const { return topBarText(game(), "Time"); }
 

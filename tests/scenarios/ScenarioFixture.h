@@ -71,7 +71,7 @@ protected:
     // The menu attached in the running layer's overlay node, or null.
     MenuScene* shownMenu() const;
     std::vector<std::uint32_t> menuStack() const;
-    // The top bar's text labels in challenge mode: level and clock.
+    // The top bar's text labels: the level (the difficulty in practice) and the clock.
     std::string levelText() const;
     std::string timeText() const;
     // The seconds the clock shows ("Time 1 : 05" is 65).

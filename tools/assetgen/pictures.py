@@ -304,7 +304,9 @@ def main_menu_background(face_pictures, back_picture):
     img = gradient(BG_W, BG_H, (40, 26, 86), (16, 62, 100))
     img = scattered_cards(img, 11, 22, 18)
     # The title sits in the top fifth; the menu column is centred on the screen, and the sound
-    # toggle owns the lower right corner, so the fan of cards keeps to the lower left.
+    # toggle owns the lower right corner, so the fan of cards keeps to the lower left. The game
+    # covers the screen with the picture and cuts what overflows from both sides: on a phone as
+    # tall as 9 x 19.5 only the middle 77 % of the width shows, so title and fan stay inside it.
     text = "Card Recall"
     layer = Image.new("RGBA", img.size, (0, 0, 0, 0))
     d = ImageDraw.Draw(layer)
@@ -312,7 +314,7 @@ def main_menu_background(face_pictures, back_picture):
     while True:
         title_font = ImageFont.truetype(TITLE_FONT, size)
         box = d.textbbox((0, 0), text, font=title_font, stroke_width=7)
-        if box[2] - box[0] <= BG_W * 0.88:
+        if box[2] - box[0] <= BG_W * 0.72:
             break
         size -= 4
     x = (BG_W - (box[2] - box[0])) / 2 - box[0]
@@ -323,7 +325,7 @@ def main_menu_background(face_pictures, back_picture):
     d.text((x, y), text, font=title_font, fill=(255, 200, 40, 255), stroke_width=7,
            stroke_fill=(150, 50, 10, 255))
     img.alpha_composite(layer)
-    fan = [(back_picture, -18, 150), (face_pictures[0], 0, 250), (face_pictures[1], 18, 350)]
+    fan = [(back_picture, -18, 205), (face_pictures[0], 0, 305), (face_pictures[1], 18, 405)]
     for pic, angle, cx in fan:
         p = pic.resize((170, 170), Image.LANCZOS).rotate(angle, resample=Image.BICUBIC, expand=True)
         img.alpha_composite(p, (cx - p.width // 2, 1000 - p.height // 2 - abs(angle) * 2))

@@ -496,6 +496,7 @@ void SdlPlatform::rememberWindowedSize(int width, int height) {
     mWindowedBefore = {mWindowed.width, mWindowed.height};
     mWindowed.width = width;
     mWindowed.height = height;
+    mWindowedKeptAt = monotonicSeconds();
 }
 
 void SdlPlatform::setupRenderTarget() {
@@ -1110,13 +1111,16 @@ bool SdlPlatform::handleWindowEvent(const SDL_Event& in) {
         mRedrawPending = true;
         return true;
     }
-    if (in.type == SDL_WINDOWEVENT && in.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
-        // A window manager may resize the window before it says the window is maximised: the
-        // size kept just then was the maximised one.
+    if (in.type == SDL_WINDOWEVENT && in.window.event == SDL_WINDOWEVENT_MAXIMIZED && mWindow != nullptr) {
+        // A window manager may resize the window just before it says the window is maximised:
+        // a size kept that moment is the maximised one. (When it says so first, the resize that
+        // follows is not kept at all.)
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(mWindow.get(), &width, &height);
-        if (mWindowed.width == width && mWindowed.height == height && mWindowedBefore.first > 0) {
+        constexpr double kSameMove = 0.5;  // seconds between the two, at most
+        if (mWindowed.width == width && mWindowed.height == height && mWindowedBefore.first > 0 &&
+            monotonicSeconds() - mWindowedKeptAt < kSameMove) {
             mWindowed.width = mWindowedBefore.first;
             mWindowed.height = mWindowedBefore.second;
         }

@@ -168,6 +168,7 @@ private:
     bool mFullscreenByHand = false;
     bool mMaximizedBeforeFullscreen = false;
     std::pair<int, int> mWindowedBefore{0, 0};  // the windowed size kept before the last one
+    double mWindowedKeptAt = -1.0;              // and when the last one was kept (monotonic)
     int mWindowedX = 0;                         // where the window was before full screen
     int mWindowedY = 0;
     // Pictures being decoded on other threads; textures still to be decoded hold it weakly.

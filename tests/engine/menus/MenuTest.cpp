@@ -298,6 +298,62 @@ TEST_F(MenuTest, ItemRemovedWhileTouchedIsNotActivated) {
     EXPECT_TRUE(recorder->senders.empty());
 }
 
+TEST_F(MenuTest, TouchBandsMeetHalfwayAndTheOuterOnesGrowToTheLeastHeight) {
+    MenuItem* a = item(60, 20);
+    MenuItem* b = item(100, 20);
+    MenuItem* c = item(80, 20);
+    Menu* menu = Menu::createWithItems({a, b, c});
+    scene->addChild(menu);
+    menu->alignItemsVerticallyWithPadding(10);  // a from +40 to +20, b +10 to -10, c -20 to -40
+    EXPECT_EQ(menu->touchRect(b), b->rect()) << "no bands unless asked for";
+    menu->setTouchBands(200, 40);
+    EXPECT_EQ(menu->touchRect(a), engine::Rect(-100, 15, 200, 40)) << "from halfway to b, up to 40 tall";
+    EXPECT_EQ(menu->touchRect(b), engine::Rect(-100, -15, 200, 30)) << "halfway to both neighbours";
+    EXPECT_EQ(menu->touchRect(c), engine::Rect(-100, -55, 200, 40));
+
+    const struct {
+        Point at;  // from the menu's origin
+        MenuItem* hits;
+    } taps[] = {{{-95, 50}, a}, {{90, 14}, b}, {{0, 16}, a}, {{0, -16}, c}, {{0, -54}, c}};
+    for (const auto& t : taps) {
+        recorder->senders.clear();
+        tap(centre() + t.at);
+        ASSERT_EQ(recorder->senders.size(), 1u) << t.at;
+        EXPECT_EQ(recorder->senders[0], t.hits) << t.at;
+    }
+    recorder->senders.clear();
+    tap(centre() + Point(0, 56));
+    tap(centre() + Point(101, 0));
+    EXPECT_TRUE(recorder->senders.empty()) << "outside every band";
+    EXPECT_EQ(below->began, 2) << "left to the layer below";
+}
+
+TEST_F(MenuTest, ABandNeverShrinksAnEntryAndALoneEntrySitsInTheMiddleOfItsBand) {
+    MenuItem* tall = item(300, 60);
+    Menu* menu = Menu::createWithItem(tall);
+    menu->setTouchBands(100, 44);
+    EXPECT_EQ(menu->touchRect(tall), tall->rect()) << "wider and taller than the band";
+    MenuItem* small = item(20, 10);
+    Menu* lone = Menu::createWithItem(small);
+    lone->setTouchBands(100, 44);
+    EXPECT_EQ(lone->touchRect(small), engine::Rect(-50, -22, 100, 44));
+}
+
+TEST_F(MenuTest, NoMenuTakesATouchWhileAnotherSceneWaitsToRun) {
+    centredMenu();
+    Director::getInstance()->replaceScene(engine::Scene::create());
+    Director* director = Director::getInstance();
+    for (const Event::Type type : {Event::Type::TouchBegan, Event::Type::TouchEnded}) {
+        Event event;
+        event.type = type;
+        event.x = centre().x;
+        event.y = director->getWinSize().height - centre().y;
+        director->queueEvent(event);
+    }
+    director->mainLoop(1.0 / 60.0);
+    EXPECT_TRUE(recorder->senders.empty()) << "the scene was on its way out";
+}
+
 TEST_F(MenuTest, CreateWithItemsKeepsTheirOrderAndSkipsNulls) {
     MenuItem* a = item(10, 10);
     MenuItem* b = item(10, 10);

@@ -191,6 +191,42 @@ TEST_F(KeyboardNavigatorTest, HighlightShowsOnlyAfterAKeyAndGoesWithARealTouch) 
     EXPECT_EQ(highlightRings(), 0);
 }
 
+TEST_F(KeyboardNavigatorTest, TheRingAroundATargetInACornerStaysOnTheScreen) {
+    Board* layer = Board::create();
+    scene->addChild(layer);
+    const int width = platform.pixelWidth();
+    const int height = platform.pixelHeight();
+    ASSERT_GT(width, 40);
+    ASSERT_GT(height, 40);
+    // Tiles of 40 x 40 points flush with two edges each, and one in the middle.
+    const Point places[] = {{0.0f, 0.0f},
+                            {static_cast<float>(width) - 40.0f, static_cast<float>(height) - 40.0f},
+                            {static_cast<float>(width) * 0.5f, static_cast<float>(height) * 0.5f}};
+    for (const Point& at : places) {
+        layer->removeAllChildren();
+        layer->addChild(Tile::create(at.x, at.y));
+        Director::getInstance()->getKeyboardNavigator()->reset();
+        press(Key::Down);
+        ASSERT_NE(highlighted(), nullptr);
+        Director::getInstance()->drawScene();
+        int rings = 0;
+        for (const auto& draw : platform.draws()) {
+            if (draw.kind != FakePlatform::DrawRecord::Kind::Lines) {
+                continue;
+            }
+            ++rings;
+            const float half = draw.lineWidth * 0.5f;
+            for (const auto& corner : draw.vertices) {
+                EXPECT_GE(corner.x - half, 0.0f) << at;
+                EXPECT_LE(corner.x + half, static_cast<float>(width)) << at;
+                EXPECT_GE(corner.y - half, 0.0f) << at;
+                EXPECT_LE(corner.y + half, static_cast<float>(height)) << at;
+            }
+        }
+        EXPECT_EQ(rings, 2) << at;
+    }
+}
+
 TEST_F(KeyboardNavigatorTest, OnlyWhatTakesTouchesNowCanBeReached) {
     std::vector<Tile*> tiles;
     Board* layer = board(tiles);
