@@ -159,7 +159,7 @@ test('every size shows the loading screen, the menu, how to play, level 1 and it
     assert.equal(box.h, device.viewport.height, `${name}: the game is as tall as the screen`);
     await page.touchscreen.tap(box.x + box.w / 2, box.y + box.h / 2);
     let state = await waitForState(page, 'the main menu', (s) => s.layer === 'GameMenu' && entry(s, 'Challenge'));
-    await page.waitForSelector('#loading.done');
+    await page.waitForSelector('#loading.done', { state: 'attached' });
     await page.waitForTimeout(300);
     await page.screenshot({ path: join(shots, `${name}-2-main-menu.png`) });
     await tapBox(page, state, entry(state, 'How to play'));
