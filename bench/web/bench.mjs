@@ -5,12 +5,15 @@
 import { join } from 'node:path';
 
 import {
-  PHONE, gameState, launchBrowser, openPhonePage, repository, servePage, tapBox, waitForMark, waitForState,
+  PHONE, gameState, keptForOffline, launchBrowser, openPhonePage, repository, servePage, tapBox, waitForMark, waitForState,
 } from '../../tests/web/support.mjs';
 
 const runs = Number(process.env.WEB_BENCH_RUNS || 5);
 const pageFolder = process.env.CARD_RECALL_WEB_PAGE || join(repository, 'build', 'web-test');
-const GOALS = { firstMenuMs: 1500, downloadBytes: 4e6, frameMs: 8 };
+const GOALS = { coldMs: 2500, returnMs: 1000, returnBytes: 10e3, offlineMs: 1000, downloadBytes: 4e6, frameMs: 8 };
+// A phone on 4G: 9 Mbit/s both ways, 85 ms of latency, a CPU four times slower than this one's.
+const LINK = { offline: false, latency: 85, downloadThroughput: 9e6 / 8, uploadThroughput: 9e6 / 8 };
+const CPU_SLOWDOWN = 4;
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -22,41 +25,93 @@ const percentile = (values, p) => {
 };
 const ms = (value) => `${value.toFixed(1)} ms`;
 
-// One cold load: a new browser context has no cache, and the server forbids caching anyway.
-async function loadOnce(browser, url) {
+async function throttle(page, { network = true, cpu = true } = {}) {
+  const cdp = await page.context().newCDPSession(page);
+  if (network) {
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', LINK);
+  }
+  if (cpu) await cdp.send('Emulation.setCPUThrottlingRate', { rate: CPU_SLOWDOWN });
+  return cdp;
+}
+
+// Bytes that crossed the network while `during` ran, the service worker's own fetches included;
+// what the service worker answered from its cache crossed nothing.
+async function countBytes(context, during) {
+  const seen = [];
+  const listener = (response) => { if (!response.fromServiceWorker()) seen.push(response); };
+  context.on('response', listener);
+  try {
+    await during();
+  } finally {
+    context.off('response', listener);
+  }
+  let bytes = 0;
+  for (const response of seen) {
+    try {
+      const sizes = await response.request().sizes();
+      bytes += sizes.responseBodySize + sizes.responseHeadersSize;
+    } catch {
+      // a response the browser dropped with its page
+    }
+  }
+  return bytes;
+}
+
+// From navigation to the first drawn menu frame, tapping as soon as the page asks: the
+// tap-to-start frame plus tap-to-menu.
+async function toFirstMenu(page) {
+  await page.addInitScript(() => {
+    document.addEventListener('touchstart', (e) => { window.firstTouchAt ??= e.timeStamp; }, true);
+  });
+  await waitForMark(page, 'card-recall:tap-to-start', 60000);
+  await page.touchscreen.tap(PHONE.viewport.width / 2, PHONE.viewport.height / 2);
+  await waitForMark(page, 'card-recall:first-game-frame', 60000);
+  const times = await page.evaluate(() => {
+    const mark = (name) => performance.getEntriesByName(name)[0].startTime;
+    return { tapFrame: mark('card-recall:tap-to-start'), touch: window.firstTouchAt, gameFrame: mark('card-recall:first-game-frame') };
+  });
+  return times.tapFrame + (times.gameFrame - times.touch);
+}
+
+// One player's visits in one browser profile: the first (nothing cached), a return visit, and a
+// return visit with the network off, each throttled as a phone on 4G.
+async function visits(browser, url) {
   const context = await browser.newContext(PHONE);
   const page = await openPhonePage(context);
   await page.addInitScript(() => {
     document.addEventListener('touchstart', (e) => { window.firstTouchAt ??= e.timeStamp; }, true);
   });
-  await page.goto(url);
-  await waitForMark(page, 'card-recall:tap-to-start');
-  await page.touchscreen.tap(PHONE.viewport.width / 2, PHONE.viewport.height / 2);
-  await waitForMark(page, 'card-recall:first-game-frame');
-  const times = await page.evaluate(() => {
-    const mark = (name) => performance.getEntriesByName(name)[0].startTime;
-    const ours = performance.getEntriesByType('resource').filter((r) => /\/index\.(js|wasm|data)$/.test(r.name));
-    const navigation = performance.getEntriesByType('navigation')[0];
-    return {
-      tapFrame: mark('card-recall:tap-to-start'),
-      touch: window.firstTouchAt,
-      gameFrame: mark('card-recall:first-game-frame'),
-      bytes: ours.reduce((sum, r) => sum + r.transferSize, navigation.transferSize),
-      files: ours.map((r) => `${r.name.replace(/.*\//, '')} ${r.encodedBodySize}`),
-    };
+  await throttle(page);
+  let cold;
+  const coldBytes = await countBytes(context, async () => {
+    await page.goto(url);
+    cold = await toFirstMenu(page);
   });
+  const files = await page.evaluate(() => performance.getEntriesByType('resource')
+    .filter((r) => /\/index\.[0-9a-f]+\.(js|wasm|data)$/.test(r.name)).map((r) => `${r.name.replace(/.*\//, '')} ${r.encodedBodySize}`));
+  await keptForOffline(page);
+  let back;
+  const backBytes = await countBytes(context, async () => {
+    await page.reload();
+    back = await toFirstMenu(page);
+  });
+  await context.setOffline(true);
+  await page.reload();
+  const offline = await toFirstMenu(page);
   const state = await gameState(page);
   await context.close();
-  return { ...times, layer: state.layer, errors: page.errors };
+  return { cold, coldBytes, back, backBytes, offline, files, layer: state.layer, errors: page.errors };
 }
 
 // The largest challenge level (0-based id 11, 5 x 6 cards and a task row of 8) from its
 // preview through the first touch, which turns the task row down and the whole grid up: the
 // page's own time per frame (the director's frame, drawing included) and the intervals between
 // animation frames, which show whether the browser kept up.
-async function largestLevelFrames(browser, url, { query = '', finish } = {}) {
+async function largestLevelFrames(browser, url, { query = '', finish, slowdown = false } = {}) {
   const context = await browser.newContext(PHONE);
   const page = await openPhonePage(context);
+  if (slowdown) await throttle(page, { network: false });
   await page.goto(`${url}${query}`);
   if (finish) await page.evaluate(() => { Module.cardRecallFinishFrames = true; });
   await waitForMark(page, 'card-recall:tap-to-start');
@@ -104,33 +159,30 @@ async function main() {
   const server = await servePage(pageFolder);
   const browser = await launchBrowser();
   try {
-    console.log(`Card Recall in the browser: ${runs} cold loads of ${server.url} in ${browser.version()}`);
-    const loads = [];
-    for (let i = 0; i < runs; i += 1) loads.push(await loadOnce(browser, server.url));
-    const first = loads[0];
-    const toTapFrame = loads.map((l) => l.tapFrame);
-    const tapToGame = loads.map((l) => l.gameFrame - l.touch);
-    const total = loads.map((l) => l.tapFrame + (l.gameFrame - l.touch));
-    console.log(`  first screen after the tap: ${first.layer}`);
-    console.log(`  navigation to the tap-to-start frame: median ${ms(median(toTapFrame))}`);
-    console.log(`  tap to the first drawn menu frame:    median ${ms(median(tapToGame))}`);
-    console.log(`  navigation to the first menu frame, tapping at once: median ${ms(median(total))}, ` +
-      `worst ${ms(Math.max(...total))} (goal under ${GOALS.firstMenuMs} ms)`);
-    console.log(`  downloaded: ${first.bytes} bytes gzipped (goal under ${GOALS.downloadBytes} bytes); ` +
-      `${first.files.join(', ')}`);
-    // The page as it ships, then with every frame waited for until drawn, so that its time
-    // includes the rasteriser's work, as it ships and with the alternatives it offers.
-    const shipped = await largestLevelFrames(browser, server.url);
-    console.log(`  WebGL renderer: ${shipped.gpu}`);
-    reportFrames(`largest level as shipped (WebGL, ${shipped.pixels} pixels)`, shipped);
-    const readings = [shipped];
+    console.log(`Card Recall in the browser: ${runs} players' visits to ${server.url} in ${browser.version()}, ` +
+      `throttled to 4G (9 Mbit/s, 85 ms) with a ${CPU_SLOWDOWN} x slower CPU; medians of ${runs}`);
+    const players = [];
+    for (let i = 0; i < runs; i += 1) players.push(await visits(browser, server.url));
+    const pick = (key) => players.map((p) => p[key]);
+    console.log(`  first screen after the tap: ${players[0].layer}`);
+    console.log(`  first visit, navigation to the first menu frame: median ${ms(median(pick('cold')))}, ` +
+      `worst ${ms(Math.max(...pick('cold')))} (goal under ${GOALS.coldMs} ms)`);
+    console.log(`  first visit, downloaded: ${median(pick('coldBytes'))} bytes (goal under ${GOALS.downloadBytes} bytes); ` +
+      `${players[0].files.join(', ')}`);
+    console.log(`  return visit: median ${ms(median(pick('back')))} (goal under ${GOALS.returnMs} ms), ` +
+      `${median(pick('backBytes'))} bytes transferred (goal under ${GOALS.returnBytes} bytes)`);
+    console.log(`  return visit offline: median ${ms(median(pick('offline')))} (goal under ${GOALS.offlineMs} ms)`);
+    const slowed = await largestLevelFrames(browser, server.url, { query: '?density=1', finish: true, slowdown: true });
+    console.log(`  WebGL renderer: ${slowed.gpu}`);
+    reportFrames(`largest level, ${CPU_SLOWDOWN} x slower CPU, one pixel a point (${slowed.pixels}), each frame waited for until drawn`, slowed);
+    const readings = [slowed];
     for (const [label, query] of [['as shipped', ''], ['every pixel of the screen (?density=device)', '?density=device'],
       ['SDL\'s software renderer (?renderer=software)', '?renderer=software']]) {
       const result = await largestLevelFrames(browser, server.url, { query, finish: true });
       readings.push(result);
-      reportFrames(`largest level, ${label}, ${result.pixels} pixels, each frame waited for until drawn`, result);
+      reportFrames(`largest level, full-speed CPU, ${label}, ${result.pixels} pixels, each frame waited for until drawn`, result);
     }
-    const errors = [...loads, ...readings].flatMap((l) => l.errors);
+    const errors = [...players, ...readings].flatMap((l) => l.errors);
     if (errors.length) console.log(`  page errors: ${errors.join(' | ')}`);
   } finally {
     await browser.close();

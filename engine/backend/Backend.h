@@ -216,6 +216,15 @@ public:
     // maximised size.
     virtual WindowState windowState() const { return {pixelWidth(), pixelHeight(), false}; }
     virtual void setFullscreen(bool fullscreen) { (void)fullscreen; }
+    // A page's canvas takes a new size in points (the page turned or was resized): the surface
+    // is rebuilt with the screen's pixels for it, and pixelWidth, pixelHeight and contentScale
+    // say what it got. False, and nothing changed, where a surface cannot follow its window (the
+    // desktop keeps its surface and fits it into the window; offscreen has no window).
+    [[nodiscard]] virtual bool resizeSurface(int windowWidth, int windowHeight) {
+        (void)windowWidth;
+        (void)windowHeight;
+        return false;
+    }
 };
 
 inline void Platform::drawTextureRects(const Texture& texture, const TintedRect* rects, int count, BlendMode blend) {

@@ -37,7 +37,8 @@ void Director::setRenderView(RenderView* view) {
     mView = view;
     if (mView != nullptr) {
         const Size frame = mView->getFrameSize();
-        mWinSize = Size(frame.width / mContentScaleFactor, frame.height / mContentScaleFactor);
+        const float scale = getSurfaceScale();
+        mWinSize = Size(frame.width / scale, frame.height / scale);
     }
     markDirty();
 }
@@ -47,6 +48,11 @@ void Director::setContentScaleFactor(float factor) {
         return;
     }
     mContentScaleFactor = factor;
+    setRenderView(mView);
+}
+
+void Director::setSurfaceScale(float scale) {
+    mSurfaceScale = scale > 0.0f ? scale : 0.0f;
     setRenderView(mView);
 }
 
@@ -186,7 +192,7 @@ void Director::handleEvents() {
 }
 
 void Director::handleTouch(const backend::Event& event) {
-    const float scale = mContentScaleFactor;
+    const float scale = getSurfaceScale();
     const Point location(event.x / scale, mWinSize.height - event.y / scale);
     auto it = mTouches.find(event.touchId);
     switch (event.type) {
@@ -241,8 +247,8 @@ void Director::handleKey(backend::Key key) {
     const std::vector<Node*> roots = keyboardRoots();
     std::vector<backend::Event> taps;
     // Taps come back in surface pixels, as handleTouch reads them.
-    mKeyboardNavigator->keyPressed(key, roots, *mTouchDispatcher, mContentScaleFactor,
-                                   mWinSize.height * mContentScaleFactor, taps);
+    mKeyboardNavigator->keyPressed(key, roots, *mTouchDispatcher, getSurfaceScale(),
+                                   mWinSize.height * getSurfaceScale(), taps);
     for (const backend::Event& tap : taps) {
         handleTouch(tap);
     }
@@ -298,7 +304,7 @@ void Director::drawScene() {
     }
     ++mDrawnFrames;
     platform->beginFrame(backend::Tint{0.0f, 0.0f, 0.0f, 1.0f});
-    Renderer renderer(*platform, mContentScaleFactor, static_cast<float>(platform->pixelHeight()));
+    Renderer renderer(*platform, getSurfaceScale(), static_cast<float>(platform->pixelHeight()));
     if (mRunningScene != nullptr) {
         mRunningScene->visit(renderer, AffineTransform{});
     }

@@ -43,11 +43,18 @@ public:
     double getAnimationInterval() const { return mAnimationInterval; }
     void setProjection(Projection projection) { mProjection = projection; }
     Projection getProjection() const { return mProjection; }
+    // Pixels per point of the pictures and text: textures, sprites' rects and labels are sized by it.
     float getContentScaleFactor() const { return mContentScaleFactor; }
     void setContentScaleFactor(float factor);
-    // Window size in points (the view's pixels divided by the content scale factor).
+    // Pixels per point of the surface drawn on and touched: the content scale factor, unless a
+    // host fits the same points into a surface of another size for a while (a page turned
+    // during a level keeps the level's layout until it ends): then what was made keeps its
+    // pixels and only the drawing is scaled. 0 follows the content scale factor again.
+    void setSurfaceScale(float scale);
+    float getSurfaceScale() const { return mSurfaceScale > 0.0f ? mSurfaceScale : mContentScaleFactor; }
+    // Window size in points (the view's pixels divided by the surface scale).
     const Size& getWinSize() const { return mWinSize; }
-    Size getWinSizeInPixels() const { return mWinSize * mContentScaleFactor; }
+    Size getWinSizeInPixels() const { return mWinSize * getSurfaceScale(); }
     // From user-interface coordinates (origin top-left, y down) to world points.
     Point convertToGL(const Point& uiPoint) const { return {uiPoint.x, mWinSize.height - uiPoint.y}; }
 
@@ -131,6 +138,7 @@ private:
     std::map<int, Touch*> mTouches;  // retained, by touch id
     Size mWinSize{480.0f, 800.0f};
     float mContentScaleFactor = 1.0f;
+    float mSurfaceScale = 0.0f;  // 0: the content scale factor
     double mAnimationInterval = 1.0 / 60.0;
     Projection mProjection = Projection::TwoD;
     bool mDisplayStats = false;

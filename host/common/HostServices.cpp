@@ -46,9 +46,17 @@ void HostServices::registerMethods() {
                                      [this] { return HostBridge::HostValue(mLeaderboard.isAvailable()); });
     HostBridge::registerStaticMethod(kScore, "submitScore", "()V", [this] {
         // As a phone's host would: the score comes from the library's native method.
-        if (const auto score = HostBridge::callNativeIntMethod(kScore, "getScore", "()I");
-            score && mLeaderboard.record(*score)) {
-            mJustMade = mLeaderboard.read().lastSerial;
+        if (const auto score = HostBridge::callNativeIntMethod(kScore, "getScore", "()I")) {
+            auto record = [this, total = *score] {
+                if (mLeaderboard.record(total)) {
+                    mJustMade = mLeaderboard.read().lastSerial;
+                }
+            };
+            if (mSettings.withFreshFiles) {
+                mSettings.withFreshFiles(record);
+            } else {
+                record();
+            }
         }
         return HostBridge::HostValue();
     });
@@ -81,6 +89,21 @@ void HostServices::attach(engine::Director* director) {
     }
     director->setNotificationNode(mRoot);
     director->setEventFilter([this](const engine::backend::Event& event) { return handleEvent(event); });
+}
+
+void HostServices::reattach() {
+    engine::Director* director = mDirector;
+    if (director == nullptr) {
+        return;
+    }
+    director->setEventFilter({});
+    if (director->getNotificationNode() == mRoot) {
+        director->setNotificationNode(nullptr);
+    }
+    mOverlay = nullptr;
+    mNotice = nullptr;
+    engine::setRetained(mRoot, static_cast<engine::Node*>(nullptr));
+    attach(director);
 }
 
 bool HostServices::handleEvent(const engine::backend::Event& event) {
@@ -117,6 +140,9 @@ void HostServices::showLeaderboard() {
 void HostServices::moreGames() {
     // The platform opens web pages only, and never waits for the browser.
     if (mSettings.moreGamesUrl.empty()) {
+        if (!mSettings.noMoreGamesPage.empty()) {
+            showNotice(mSettings.noMoreGamesPage);
+        }
         return;
     }
     const double time = now();

@@ -39,8 +39,15 @@ struct HostServiceSettings {
     std::string closeHint = "Click or press Esc to close";
     // The notice when the page of further games cannot be opened (its address goes under it).
     std::string pageNotOpened = "The page could not be opened";
+    // The notice "more games" shows when there is no page of further games (moreGamesUrl
+    // empty); empty: it does nothing then.
+    std::string noMoreGamesPage;
     // Seconds on any steady clock, for the more-games debounce; empty: the platform's.
     std::function<double()> clock;
+    // Runs a change of the stored list once the host's other copies of the game have had their
+    // say: a browser's tabs each hold a copy of the folder that the folder's lock cannot see,
+    // so the page reads theirs back first. Empty: at once (the lock covers every process).
+    std::function<void(std::function<void()>)> withFreshFiles;
 };
 
 class HostServices {
@@ -62,6 +69,8 @@ public:
     // Puts the banner strip, the (hidden) leaderboard and the (hidden) notice above every scene
     // and lets them take input first while they are up. Call once the window size is known.
     void attach(engine::Director* director);
+    // The window took a new shape: what the host draws over the game is built again for it.
+    void reattach();
 
     // A message of one or two lines ('\n' between them) in a panel over the game, until the player
     // puts it away; over the leaderboard when that is up. Nothing before attach.

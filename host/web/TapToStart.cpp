@@ -7,10 +7,13 @@ TapToStart::TapToStart(engine::backend::Platform& platform, const std::string& a
 }
 
 void TapToStart::setMessage(const std::string& message) {
+    mMessage = message;
     const float size = static_cast<float>(mPlatform.pixelWidth()) * 0.1f;
     mText = mPlatform.renderText(mFontPath, size, message, engine::backend::TextAlign::Center);
     mDirty = true;
 }
+
+void TapToStart::resized() { setMessage(mMessage); }
 
 void TapToStart::draw() {
     if (!mDirty) {

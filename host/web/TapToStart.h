@@ -13,6 +13,8 @@ class TapToStart {
 public:
     TapToStart(engine::backend::Platform& platform, const std::string& assetsRoot);
     void setMessage(const std::string& message);
+    // The surface changed size: the text is made again for it, and the frame drawn again.
+    void resized();
     // Draws the frame if it has changed since it was last drawn.
     void draw();
 
@@ -21,5 +23,6 @@ private:
     std::string mFontPath;
     std::unique_ptr<engine::backend::Texture> mBackground;
     std::unique_ptr<engine::backend::Texture> mText;
+    std::string mMessage;
     bool mDirty = true;
 };

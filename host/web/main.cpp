@@ -6,6 +6,10 @@
 // The first frames show "Tap to start". The game launches on the first tap once the saved
 // folder has been read back, so the game's first sound comes after a touch (browsers refuse
 // sound before one) and its first read of the settings sees what was saved.
+//
+// Every frame follows the page's shape (a resize, a turn): the canvas' pixels are rebuilt at
+// once; the game is laid out again at the main menu, and a level keeps its layout, fitted into
+// the new box, until it ends. The phone's back gesture reaches the game as its back key.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -13,19 +17,31 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "GameCompanion.h"
 #include "HostServices.h"
+#include "LeaderboardOverlay.h"
+#include "NoticeOverlay.h"
+#include "PageBridge.h"
 #include "TapToStart.h"
 #include "WebStorage.h"
 #include "app/GameApplication.h"
+#include "common/LocalizedString.h"
+#include "common/SettingsManager.h"
+#include "common/SoundManager.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlBackend.h"
+#include "engine/core/Dictionary.h"
 #include "engine/core/Identity.h"
+#include "engine/core/String.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderView.h"
 #include "engine/services/AtomicFile.h"
+#include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
 #if defined(CARD_RECALL_WEB_TEST_HOOKS)
@@ -53,34 +69,98 @@ struct Page {
     bool tapFrameMarked = false;
     bool firstGameFrameMarked = false;
     double last = 0.0;
+    // Set until the card faces are in (index.html): no frame after the first menu runs before.
+    bool facesAwaited = true;
+    // The page's shape: the fit last followed, the game's layout in points, the canvas' box.
+    int fitSerial = -1;
+    bool relayoutWaiting = false;
+    web::Box laidOut;
+    web::Box shown;
+    web::GameCompanion companion;
 };
 
 // Made once and never destroyed: the browser keeps calling into the page after main returns.
 Page* gPage = nullptr;
 
-// clang-format off
-// The page of further games sits beside the game's page, wherever that is served from.
-EM_JS(char*, card_recall_more_games_url, (), {
-    return stringToNewUTF8(new URL("more-games.html", document.baseURI).href);
-});
-EM_JS(void, card_recall_mark, (const char* name), {
-    performance.mark(UTF8ToString(name));
-});
-// Pixels per point the page chose (index.html): the screen's, or 1 where WebGL is drawn by a
-// software rasteriser, whose cost grows with every pixel.
-EM_JS(double, card_recall_pixels_per_point, (), {
-    return Module.cardRecallPixelsPerPoint || window.devicePixelRatio || 1;
-});
-EM_JS(void, card_recall_reload, (), {
-    location.reload();
-});
-// clang-format on
+// Gives the canvas that box in points, backed by the screen's pixels; false when it could not.
+bool showBox(Page& page, const web::Box& box) {
+    if (box == page.shown) {
+        return true;
+    }
+    if (!page.platform->resizeSurface(box.w, box.h)) {
+        return false;
+    }
+    web::styleCanvas(box);
+    page.shown = box;
+    return true;
+}
 
-std::string moreGamesUrl() {
-    char* url = card_recall_more_games_url();
-    std::string result = url != nullptr ? url : "";
-    std::free(url);
-    return result;
+// Points stay the game's layout whatever the canvas: the director draws them at the canvas'
+// pixels per point, so a level fitted into a new box is drawn sharp at its new size, its
+// pictures and text as they were made. Laid out anew, the surface's density is the pictures'.
+void fitDirector(Page& page, bool laidOutAnew) {
+    engine::Director* director = engine::Director::getInstance();
+    engine::RenderView::getInstance()->setFrameSize(static_cast<float>(page.platform->pixelWidth()),
+                                                    static_cast<float>(page.platform->pixelHeight()));
+    if (laidOutAnew) {
+        director->setSurfaceScale(0.0f);
+        director->setContentScaleFactor(page.platform->contentScale());
+    } else {
+        director->setSurfaceScale(static_cast<float>(page.platform->pixelHeight()) /
+                                  static_cast<float>(std::max(1, page.laidOut.h)));
+    }
+}
+
+// The host's leaderboard or a notice is up over the game.
+bool overlayShowing(const Page& page) {
+    if (page.host == nullptr) {
+        return false;
+    }
+    const LeaderboardOverlay* overlay = page.host->overlay();
+    const NoticeOverlay* notice = page.host->notice();
+    return (overlay != nullptr && overlay->isShowing()) || (notice != nullptr && notice->isShowing());
+}
+
+// Follows the page's shape on every resize and turn. Before the game runs, and at the main
+// menu with nothing over it, the game takes the new portrait shape; anywhere else it keeps its
+// layout, fitted into the new area, until it reaches the main menu again.
+void followPage(Page& page) {
+    const web::PageFit fit = web::readPageFit();
+    if (fit.serial == page.fitSerial && !page.relayoutWaiting) {
+        return;
+    }
+    page.fitSerial = fit.serial;
+    if (page.phase != Phase::Running) {
+        if (showBox(page, fit.layout)) {
+            page.laidOut = fit.layout;
+            page.tapToStart->resized();
+        }
+        return;
+    }
+    if (fit.layout != page.laidOut) {
+        if (!overlayShowing(page) && GameApplication::atBareMainMenu() && showBox(page, fit.layout)) {
+            page.laidOut = fit.layout;
+            page.relayoutWaiting = false;
+            fitDirector(page, true);
+            GameApplication::relayout();
+            page.host->reattach();
+            return;
+        }
+        page.relayoutWaiting = true;
+    } else {
+        page.relayoutWaiting = false;
+    }
+    if (showBox(page, web::fitInto(page.laidOut, fit.area))) {
+        fitDirector(page, page.shown == page.laidOut);
+    }
+}
+
+// The music's file, as the game's table of sounds names it; empty before the game launched.
+std::string musicFile() {
+    const auto* name = SoundManager::mSounds != nullptr
+                           ? dynamic_cast<engine::String*>(SoundManager::mSounds->objectForKey(SoundManager::kMusic))
+                           : nullptr;
+    return name != nullptr ? name->getCString() : "";
 }
 
 void launch(Page& page) {
@@ -94,6 +174,8 @@ void launch(Page& page) {
     page.host->attach(director);
     page.phase = Phase::Running;
     page.last = platform.monotonicSeconds();
+    // The phone's back gesture now goes back inside the game (index.html).
+    web::tellPage("cardRecallGameStarted", 1);
 }
 
 void runGameFrame(Page& page) {
@@ -108,19 +190,28 @@ void runGameFrame(Page& page) {
 #endif
     if (!page.firstGameFrameMarked && director->getDrawnFrames() > 0) {
         page.firstGameFrameMarked = true;
-        card_recall_mark("card-recall:first-game-frame");
+        web::mark("card-recall:first-game-frame");
+        web::tellPage("cardRecallMenuShown", 1);
+        // The page leaves the music out of its first download (index.html fetches it now).
+        const std::string music = std::string(kAssetsRoot) + "/" + musicFile();
+        if (!musicFile().empty() && !engine::FileUtils::getInstance()->isFileExist(music)) {
+            web::fetchMusic(music);
+        }
     }
+    page.companion.follow();
     if (director->isEnded()) {
         // A page cannot close its tab: it falls silent and offers a fresh start, a reload.
         page.platform->stopMusic();
         page.phase = Phase::Ended;
         page.tapped = false;
         page.tapToStart->setMessage("Tap to play again");
+        page.companion.stop();
     }
 }
 
 void frame(void* data) {
     Page& page = *static_cast<Page*>(data);
+    followPage(page);
     switch (page.phase) {
         case Phase::Waiting:
         case Phase::Ended: {
@@ -131,7 +222,7 @@ void frame(void* data) {
                 }
             }
             if (page.phase == Phase::Ended && page.tapped) {
-                card_recall_reload();
+                web::reload();
                 return;
             }
             if (page.tapped && web::persistentFolderReady()) {
@@ -142,11 +233,21 @@ void frame(void* data) {
             page.tapToStart->draw();
             if (!page.tapFrameMarked) {
                 page.tapFrameMarked = true;
-                card_recall_mark("card-recall:tap-to-start");
+                web::mark("card-recall:tap-to-start");
+                web::tellPage("cardRecallFirstFrame", 1);
             }
             return;
         }
         case Phase::Running:
+            // The first menu is up; a level needs the card faces, which may still be on their
+            // way (index.html): the game holds, taps and all, until they are in.
+            if (page.facesAwaited) {
+                if (!web::facesReady()) {
+                    return;
+                }
+                page.facesAwaited = false;
+                page.last = page.platform->monotonicSeconds();
+            }
             runGameFrame(page);
             return;
     }
@@ -176,19 +277,44 @@ EM_BOOL visibilityChanged(int, const EmscriptenVisibilityChangeEvent* event, voi
 }
 }  // namespace
 
+// The music arrived after the first menu (index.html): it starts now if the game's sound is on,
+// and waits, paused, for the sound to be switched on otherwise.
+extern "C" EMSCRIPTEN_KEEPALIVE void card_recall_music_arrived() {
+    if (gPage == nullptr || gPage->phase != Phase::Running) {
+        return;
+    }
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    audio->playBackgroundMusic(musicFile().c_str(), true);
+    if (!SettingsManager::prefsById(SettingsManager::kSoundSetting) || gPage->hidden) {
+        audio->pauseBackgroundMusic();
+    }
+}
+
+// The phone's back gesture (index.html): 1 when the game goes back (a panel, a menu, a level
+// closes), 0 at the main menu with nothing over it, where back leaves the page.
+extern "C" EMSCRIPTEN_KEEPALIVE int card_recall_back() {
+    if (gPage == nullptr || gPage->phase != Phase::Running) {
+        return 0;
+    }
+    if (!overlayShowing(*gPage) && GameApplication::atBareMainMenu()) {
+        return 0;
+    }
+    engine::backend::Event back;
+    back.type = engine::backend::Event::Type::BackKey;
+    engine::Director::getInstance()->queueEvent(back);
+    return 1;
+}
+
 int main() {
     gPage = new Page();
     Page& page = *gPage;
 
-    // The page's script has sized the canvas in points; it is backed by the screen's pixels.
-    double cssWidth = 0.0;
-    double cssHeight = 0.0;
-    if (emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight) != EMSCRIPTEN_RESULT_SUCCESS ||
-        cssWidth < 1.0 || cssHeight < 1.0) {
-        cssWidth = 390.0;
-        cssHeight = 844.0;
-    }
-    const double density = std::max(1.0, card_recall_pixels_per_point());
+    // The canvas takes the portrait shape the page's script measured, in points; it is backed by
+    // the screen's pixels.
+    const web::PageFit fit = web::readPageFit();
+    const double cssWidth = fit.layout.w;
+    const double cssHeight = fit.layout.h;
+    const double density = std::max(1.0, web::pixelsPerPoint());
 
     page.platform = engine::backend::createSdlPlatform();
     engine::backend::SurfaceConfig surface;
@@ -204,6 +330,10 @@ int main() {
         std::fprintf(stderr, "Card Recall: cannot draw in this page\n");
         return 1;
     }
+    page.laidOut = fit.layout;
+    page.shown = fit.layout;
+    page.fitSerial = fit.serial;
+    web::styleCanvas(fit.layout);
     engine::setCurrentPlatform(page.platform.get());
     engine::FileUtils::getInstance()->setAssetsRoot(kAssetsRoot);
 
@@ -214,11 +344,15 @@ int main() {
     web::mountPersistentFolder(folder);
     engine::AtomicFile::setReplacedListener([](const std::string&) { web::persistFolder(); });
 
-    // The five host methods: no banner, the leaderboard in that folder, more games in a new tab.
+    // The five host methods: no banner, the leaderboard in that folder; more games opens no
+    // page (no page of further games is configured for the web, and a link to the game's own
+    // page would start a second copy of it).
     HostServiceSettings settings;
     settings.bannerHeight = 0.0f;
-    settings.moreGamesUrl = moreGamesUrl();
     settings.closeHint = "Tap to close";
+    settings.noMoreGamesPage = localizedString("more.games.coming");
+    // Every tab keeps its own copy of the folder: a score joins the list as every tab stored it.
+    settings.withFreshFiles = [](std::function<void()> change) { web::withFreshFolder(std::move(change)); };
     page.host =
         std::make_unique<HostServices>(*page.platform, settings, HostServices::defaultLeaderboardPath(*page.platform));
     page.host->registerMethods();

@@ -11,6 +11,7 @@
 #include "game/GameScene.h"
 #include "levels/Stage.h"
 #include "menus/GameMenu.h"
+#include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 
 GameApplication::GameApplication() {
@@ -46,6 +47,27 @@ void GameApplication::initUtils() {
     ResourceContainer::initialize();
     MenuManager::initialize();
     Stage::initialize();
+}
+
+bool GameApplication::atBareMainMenu() {
+    engine::Director* director = engine::Director::getInstance();
+    engine::Scene* running = director->getRunningScene();
+    if (running == nullptr || director->getNextScene() != nullptr || running->getChildren().empty()) {
+        return false;
+    }
+    return dynamic_cast<GameMenu*>(running->getChildren().front()) != nullptr && MenuContainer::isEmpty();
+}
+
+bool GameApplication::relayout() {
+    if (!atBareMainMenu()) {
+        return false;
+    }
+    GlobalUtility::refreshScreenSize();
+    // The task row's band is measured by the first game scene: the next one measures it anew.
+    GameScene::mTaskCardHeight = 0.0f;
+    MenuManager::rebuild();
+    engine::Director::getInstance()->replaceScene(GameMenu::scene());
+    return true;
 }
 
 std::vector<std::string> GameApplication::firstScreenPictures() { return {GameMenu::kBackgroundFile}; }

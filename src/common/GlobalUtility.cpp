@@ -32,6 +32,12 @@ void GlobalUtility::initScreenSize() {
     mScaleFactor = mScreenSize.width / 320.0f;
 }
 
+void GlobalUtility::refreshScreenSize() {
+    if (globalUtility != nullptr) {
+        globalUtility->initScreenSize();
+    }
+}
+
 void GlobalUtility::initByDeviceType() {
     engine::HostBridge::MethodInfo method;
     if (engine::HostBridge::getStaticMethodInfo(method, "com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F")) {

@@ -16,6 +16,9 @@ public:
 
     static void initialize();
     void initScreenSize();
+    // The window took a new shape (a page turned): measures it again. The banner height stays.
+    // Whatever was laid out before keeps its old sizes: only what is built afterwards follows.
+    static void refreshScreenSize();
     static void initByDeviceType();
 
     // Design units to points.

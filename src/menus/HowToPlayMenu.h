@@ -17,7 +17,7 @@ class HowToPlayMenu : public MenuScene {
 public:
     // The keys of the lines, top to bottom.
     static constexpr const char* kLineKeys[] = {"how.to.play.memorise", "how.to.play.start", "how.to.play.order",
-                                                "how.to.play.clock"};
+                                                "how.to.play.clock", "how.to.play.buzz"};
     static constexpr engine::ColorRGB kLineColor{240, 232, 210};
 
     // Autoreleased; null when the set-up fails.

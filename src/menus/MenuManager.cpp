@@ -40,6 +40,21 @@ void MenuManager::initialize(SceneDelegate* delegate) {
     }
 }
 
+void MenuManager::rebuild() {
+    if (mMenuManager != nullptr) {
+        if (mMenuManager->mBackdrop != nullptr) {
+            mMenuManager->mBackdrop->removeFromParentAndCleanup(true);
+        }
+        mMenuManager->release();
+        mMenuManager = nullptr;
+    }
+    if (mBottomSceneMenu != nullptr) {
+        mBottomSceneMenu->release();
+        mBottomSceneMenu = nullptr;
+    }
+    initialize(nullptr);
+}
+
 bool MenuManager::init() {
     const float width = GlobalUtility::screenWidth();
     const float height = GlobalUtility::screenHeight();

@@ -50,6 +50,10 @@ public:
     static void initialize(SceneDelegate* delegate);
     // Points every menu at the delegate and leaves the stack alone.
     static void updateGameScene(SceneDelegate* delegate);
+    // The screen took a new shape: every menu, the backdrop and its sound strip are built again
+    // from the screen metrics as they are now, with no scene delegate and an empty stack. Only
+    // while no menu is shown (the host waits for that); a manager never built is simply built.
+    static void rebuild();
     static void showMenu(std::uint32_t id);
     static void hideMenu();
     // Null for an id without a menu.

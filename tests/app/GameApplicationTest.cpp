@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "cards/Rectangle.h"
 #include "common/GlobalUtility.h"
 #include "common/ResourceContainer.h"
 #include "common/ResourceItem.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HostBridge.h"
@@ -241,4 +243,61 @@ TEST_F(GameApplicationLevel, ASceneLeftInTheSameFrameIsNotPaused) {
     ASSERT_NE(director->getRunningScene(), nullptr);
     EXPECT_NE(dynamic_cast<GameMenu*>(director->getRunningScene()->getChildren().front()), nullptr);
     EXPECT_EQ(MenuManager::menuById(MenuManager::kPauseMenu)->getParent(), nullptr);
+}
+
+// A page turned from 390 x 844 to a wider portrait shape: the game is laid out again only at
+// the main menu with no menu shown, and then everything built afterwards follows the new shape.
+TEST(GameApplication, ANewWindowShapeIsLaidOutAgainOnlyAtTheBareMainMenu) {
+    engine::RenderView::getInstance()->setFrameSize(390.0f, 844.0f);
+    GameApplication app;
+    app.run();
+    Director* director = Director::getInstance();
+    director->mainLoop(1.0 / 60);
+    EXPECT_FLOAT_EQ(GlobalUtility::screenWidth(), 390.0f);
+    // A level played in the first shape, and back to the main menu.
+    director->replaceScene(GameScene::scene(GameType::createChallenge()));
+    director->mainLoop(1.0 / 60);
+    const float firstTaskBand = GameScene::mTaskCardHeight;
+    ASSERT_GT(firstTaskBand, 0.0f);
+    director->replaceScene(GameMenu::scene());
+    director->mainLoop(1.0 / 60);
+
+    engine::RenderView::getInstance()->setFrameSize(600.0f, 800.0f);
+    director->setContentScaleFactor(1.0f);
+    MenuManager::showMenu(MenuManager::kPracticeMenu);
+    EXPECT_FALSE(GameApplication::atBareMainMenu()) << "not while the chooser is up";
+    EXPECT_FALSE(GameApplication::relayout());
+    EXPECT_FLOAT_EQ(GlobalUtility::screenWidth(), 390.0f) << "nothing changes under a shown menu";
+    MenuManager::hideMenu();
+
+    ASSERT_TRUE(GameApplication::relayout());
+    EXPECT_FLOAT_EQ(GlobalUtility::screenWidth(), 600.0f);
+    EXPECT_FLOAT_EQ(GlobalUtility::screenHeight(), 800.0f);
+    EXPECT_FLOAT_EQ(GlobalUtility::applyDimension(320.0f), 600.0f);
+    ASSERT_NE(MenuManager::backdrop(), nullptr);
+    EXPECT_FLOAT_EQ(MenuManager::backdrop()->getContentSize().width, 600.0f) << "the menus are built again";
+    for (std::uint32_t id = 0; id <= 4; ++id) {
+        EXPECT_NE(MenuManager::menuById(id), nullptr) << "menu " << id << " rebuilt";
+    }
+    EXPECT_NE(MenuManager::bottomMenu(), nullptr);
+    EXPECT_FALSE(GameApplication::atBareMainMenu()) << "the new main menu takes over at the next frame";
+    director->mainLoop(1.0 / 60);
+    auto* menu = dynamic_cast<GameMenu*>(director->getRunningScene()->getChildren().front());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(MenuManager::sceneDelegate(), menu) << "the new main menu holds the new menus";
+    MenuManager::showMenu(MenuManager::kPracticeMenu);
+    EXPECT_FALSE(MenuContainer::isEmpty()) << "and shows them";
+
+    // In a level, nothing is laid out again: the level keeps its layout until it ends. The
+    // level itself is laid out for the new shape: its task band too.
+    MenuManager::hideMenu();
+    director->replaceScene(GameScene::scene(GameType::createChallenge()));
+    director->mainLoop(1.0 / 60);
+    EXPECT_LT(GameScene::mTaskCardHeight, firstTaskBand) << "the task band measured again, for 800 points";
+    engine::RenderView::getInstance()->setFrameSize(390.0f, 844.0f);
+    director->setContentScaleFactor(1.0f);
+    EXPECT_FALSE(GameApplication::relayout());
+    EXPECT_FLOAT_EQ(GlobalUtility::screenWidth(), 600.0f);
+    director->purge();
+    engine::AutoreleasePool::getInstance()->drain();
 }

@@ -86,6 +86,7 @@ TEST(StringsFileShipped, GivesEveryKeyTheGameShowsAText) {
                             "how.to.play.start",
                             "how.to.play.order",
                             "how.to.play.clock",
+                            "how.to.play.buzz",
                             "hint.memorise",
                             "hint.order",
                             "loss.time",

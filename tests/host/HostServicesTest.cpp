@@ -93,6 +93,8 @@ protected:
     // The debounce's clock, when a test drives it.
     double clock = 0.0;
     bool virtualClock = false;
+    std::string moreGamesUrl = "https://example.org/more-games";
+    std::string noMoreGamesPage;
 
     void start(int width = 480, int height = 800, float banner = 0.0f, std::string leaderboardPath = "use default") {
         fs::create_directories(folder);
@@ -106,7 +108,8 @@ protected:
         engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
         HostServiceSettings settings;
         settings.bannerHeight = banner;
-        settings.moreGamesUrl = "https://example.org/more-games";
+        settings.moreGamesUrl = moreGamesUrl;
+        settings.noMoreGamesPage = noMoreGamesPage;
         if (virtualClock) {
             settings.clock = [this] { return clock; };
         }
@@ -384,6 +387,23 @@ TEST_F(MoreGamesTest, OpensThePageWithTheDesktopsUrlOpener) {
         frame();
     }
     EXPECT_FALSE(services->notice()->isShowing()) << "an opener that did its work is no failure";
+}
+
+// A browser build has no page of further games: a link to its own page would only start a
+// second copy of the game.
+TEST_F(MoreGamesTest, WithNoPageOfFurtherGamesANoticeSaysSoAndNothingIsOpened) {
+    fakeOpener();
+    setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
+    moreGamesUrl.clear();
+    noMoreGamesPage = "More games are coming";
+    ASSERT_NO_FATAL_FAILURE(start());
+    callVoid(kUrl, "moreGames");
+    frame();
+    NoticeOverlay* notice = services->notice();
+    ASSERT_TRUE(notice->isShowing());
+    EXPECT_EQ(notice->linesShown().front(), "More games are coming");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(fs::exists(opened)) << "no page is opened";
 }
 
 TEST_F(MoreGamesTest, WithNoOpenerANoticeSaysSoAndTheGameGoesOnAfterIt) {

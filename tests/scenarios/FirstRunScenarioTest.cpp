@@ -153,8 +153,8 @@ TEST_P(HowToPlay, OpensFromTheMainMenuFitsItsPanelAndEveryWayOutClosesIt) {
     auto* panel = dynamic_cast<HowToPlayMenu*>(shownMenu());
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(mainMenu()->getMenu()->isEnabled()) << "the entries underneath take no touches";
-    // Four lines, in the panel, one under the other.
-    ASSERT_EQ(panel->getLines().size(), 4u);
+    // Five lines, in the panel, one under the other.
+    ASSERT_EQ(panel->getLines().size(), 5u);
     EXPECT_EQ(panel->getLines().front()->getString(), "Memorise the row of cards at the bottom.");
     const engine::Rect inside(panel->getBackground()->getPosition(), panel->getBackground()->getContentSize());
     float above = inside.getMaxY();

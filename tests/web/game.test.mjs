@@ -1,68 +1,24 @@
 // The browser build played as a phone would: Debian's chromium, headless, 390 x 844 points at
 // three pixels per point, touch only. Run by scripts/web-test on the test build (the page with
-// its test hook); screenshots go to build/web-test-shots/.
+// its test hook); screenshots go to build/web-test-shots/. page.test.mjs has what the page
+// does around the game: offline play, new versions, turns, the manifest and every screen size.
 
 import assert from 'node:assert/strict';
-import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 
+import { PHONE, canvasPicture, gameState, openPhonePage, tapBox, waitForMark, waitForState } from './support.mjs';
 import {
-  PHONE, canvasPicture, gameState, launchBrowser, openPhonePage, repository, servePage, tapBox, waitForMark,
-  waitForState,
-} from './support.mjs';
+  StatusPreview, closeClean, entry, leaderboardFile, leaderboardTotals, openGame, setTabHidden, shots, soundToggle,
+  startGame, storageSettled, useBrowser, winLevel1,
+} from './play.mjs';
 
-const pageFolder = process.env.CARD_RECALL_WEB_PAGE || join(repository, 'build', 'web-test');
-const shots = process.env.CARD_RECALL_WEB_SHOTS || join(repository, 'build', 'web-test-shots');
-
-let server;
-let browser;
-
-before(async () => {
-  mkdirSync(shots, { recursive: true });
-  server = await servePage(pageFolder);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.stop();
-});
-
-const StatusPreview = 0;
-const StatusPlaying = 2;
-
-async function startGame(page) {
-  await waitForMark(page, 'card-recall:tap-to-start');
-  await page.touchscreen.tap(PHONE.viewport.width / 2, PHONE.viewport.height / 2);
-  await waitForMark(page, 'card-recall:first-game-frame');
-  return waitForState(page, 'the main menu', (s) => s.layer === 'GameMenu' && entry(s, 'Challenge'));
-}
-
-const entry = (state, text) => state.items.find((item) => item.text === text && item.enabled);
-const soundToggle = (state) => state.items.find((item) => item.kind === 'MenuItemToggle');
-
-// Resolves once every file the game replaced has reached the browser's storage.
-async function storageSettled(page, writesBefore) {
-  await page.waitForFunction((before) => {
-    const s = Module.cardRecallStorage;
-    return s.writes > before && !s.writing && !s.again;
-  }, writesBefore, { timeout: 10000 });
-}
-
-// A hidden or shown tab, as the browser tells a page.
-async function setTabHidden(page, hidden) {
-  await page.evaluate((h) => {
-    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
-    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-}
+const session = useBrowser();
 
 test('without a GPU the page draws one pixel a point, with one every pixel the screen has', async () => {
-  const context = await browser.newContext(PHONE);
+  const context = await session.browser.newContext(PHONE);
   const page = await openPhonePage(context);
-  await page.goto(server.url);
+  await page.goto(session.server.url);
   await waitForMark(page, 'card-recall:tap-to-start');
   const found = await page.evaluate(() => {
     const gl = document.createElement('canvas').getContext('webgl');
@@ -75,15 +31,19 @@ test('without a GPU the page draws one pixel a point, with one every pixel the s
   await page.touchscreen.tap(195, 422);
   const state = await waitForState(page, 'the main menu', (s) => s.layer === 'GameMenu');
   assert.deepEqual(state.win, { w: 390, h: 844 }, 'points stay points whatever the pixels');
-  assert.deepEqual(page.errors, []);
-  await context.close();
+  await closeClean(context, page);
 });
 
-test('a phone plays level 1 by taps, and the sound setting and the score survive a reload', async () => {
-  const context = await browser.newContext(PHONE);
+test('a phone plays level 1 by taps, feeling each found card, and the sound setting and the score survive a reload', async () => {
+  const context = await session.browser.newContext(PHONE);
   const page = await openPhonePage(context);
+  // What the game asks the phone to buzz, in milliseconds.
+  await page.addInitScript(() => {
+    window.buzzes = [];
+    Object.defineProperty(navigator, 'vibrate', { configurable: true, value: (ms) => { window.buzzes.push(ms); return true; } });
+  });
   // Every pixel of the screen, whatever draws them: the pictures must be sharp.
-  await page.goto(`${server.url}?density=device`);
+  await page.goto(`${session.server.url}?density=device`);
   await waitForMark(page, 'card-recall:tap-to-start');
 
   const canvas = await page.evaluate(() => {
@@ -105,30 +65,14 @@ test('a phone plays level 1 by taps, and the sound setting and the score survive
   assert.ok(menu.colours > 30 && menu.varied > 0.3, `the main menu is drawn: ${JSON.stringify(menu)}`);
   assert.equal(await page.evaluate(() => Module.SDL2?.audioContext?.state), 'running', 'the tap unlocked sound');
 
-  await tapBox(page, state, entry(state, 'Challenge'));
-  state = await waitForState(page, 'level 1 in preview',
-    (s) => s.layer === 'GameScene' && s.status === StatusPreview && s.taskRow.length > 0 && s.grid.length > 0);
-  assert.equal(state.grid.length, 6, 'level 1 is a 2 x 3 grid');
-  await canvasPicture(page, join(shots, '3-level-1-preview.png'));
-  const taskRow = state.taskRow.map((card) => card.face);
-
-  // The first touch starts play wherever it lies: here the top bar, between level and clock.
-  await page.touchscreen.tap(195, 12);
-  state = await waitForState(page, 'play', (s) => s.status === StatusPlaying && s.grid.every((c) => c.up && !c.turning));
-
-  // Each task card in order, as a player who remembered the row; a face that appears twice in
-  // the grid may be either card.
-  const found = new Set();
-  for (const [i, face] of taskRow.entries()) {
-    const index = state.grid.findIndex((card, n) => card.face === face && !found.has(n));
-    assert.notEqual(index, -1, `the grid holds ${face}`);
-    found.add(index);
-    await tapBox(page, state, state.grid[index]);
-    state = await waitForState(page, `task card ${i + 1} found`,
-      (s) => s.taskRow[i].up && !s.taskRow[i].turning && s.status === StatusPlaying);
-    if (i === 0) await canvasPicture(page, join(shots, '4-level-1-found-card.png'));
-  }
-  state = await waitForState(page, 'the level-complete dialog', (s) => entry(s, 'Next level'));
+  const won = await winLevel1(page, state, {
+    previewShot: join(shots, '3-level-1-preview.png'), foundShot: join(shots, '4-level-1-found-card.png'),
+  });
+  state = won.state;
+  const { taskRow } = won;
+  const buzzes = await page.evaluate(() => window.buzzes);
+  assert.equal(buzzes.length, taskRow.length, `one light buzz per found card: ${buzzes}`);
+  assert.ok(buzzes.every((ms) => ms > 0 && ms <= 20), `found cards buzz lightly: ${buzzes}`);
   const complete = await canvasPicture(page, join(shots, '5-level-complete.png'));
   assert.ok(complete.colours > 30, `the dialog is drawn: ${JSON.stringify(complete)}`);
 
@@ -138,6 +82,7 @@ test('a phone plays level 1 by taps, and the sound setting and the score survive
   await tapBox(page, state, toggle);
   state = await waitForState(page, 'sound off', (s) => s.sound === false);
   const offLook = soundToggle(state).selected;
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', null, { timeout: 5000 });
   assert.notEqual(offLook, toggle.selected, 'the toggle shows the change');
   await storageSettled(page, writes);
 
@@ -152,33 +97,31 @@ test('a phone plays level 1 by taps, and the sound setting and the score survive
   await canvasPicture(page, join(shots, '6-high-scores.png'));
   await page.touchscreen.tap(195, 422);
   await waitForState(page, 'the leaderboard closed', (s) => !s.overlays.includes('LeaderboardOverlay'));
-  assert.deepEqual(page.errors, []);
-  await context.close();
+  await closeClean(context, page);
 });
 
-test('hiding the tab pauses a level at once, and showing it again keeps the pause dialog', async () => {
-  const context = await browser.newContext(PHONE);
-  const page = await openPhonePage(context);
-  await page.goto(server.url);
-  let state = await startGame(page);
+test('hiding the tab pauses a level at once and rests the sound, and showing it again keeps the pause dialog', async () => {
+  let { context, page, state } = await openGame(session);
   await tapBox(page, state, entry(state, 'Challenge'));
   state = await waitForState(page, 'level 1', (s) => s.layer === 'GameScene' && s.status === StatusPreview);
 
+  await page.waitForFunction(() => Module.SDL2?.audioContext?.state === 'running', null, { timeout: 5000 });
   await setTabHidden(page, true);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'suspended', null, { timeout: 5000 });
   state = await gameState(page);
   assert.equal(state.paused, true, 'the director is paused before the tab is gone');
   assert.ok(entry(state, 'Continue'), 'the pause dialog is up');
   await setTabHidden(page, false);
   state = await waitForState(page, 'the game back', (s) => s.paused === false);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
   assert.ok(entry(state, 'Continue'), 'the game comes back paused');
-  assert.deepEqual(page.errors, []);
-  await context.close();
+  await closeClean(context, page);
 });
 
 test('on a wide screen the portrait game is centred, and the mouse, Escape and the back key play it', async () => {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  const context = await session.browser.newContext({ viewport: { width: 1280, height: 720 } });
   const page = await openPhonePage(context);
-  await page.goto(server.url);
+  await page.goto(session.server.url);
   await waitForMark(page, 'card-recall:tap-to-start');
   const box = await page.evaluate(() => {
     const r = document.getElementById('canvas').getBoundingClientRect();
@@ -206,6 +149,109 @@ test('on a wide screen the portrait game is centred, and the mouse, Escape and t
   await waitForState(page, 'the game ended', (s) => s.layer === '');
   await Promise.all([page.waitForEvent('load'), page.mouse.click(640, 360)]);
   await waitForMark(page, 'card-recall:tap-to-start');
-  assert.deepEqual(page.errors, []);
+  await closeClean(context, page);
+});
+
+test('two tabs each win a level and switch the sound in turn: every total and the last setting survive', async () => {
+  const context = await session.browser.newContext(PHONE);
+  const first = await openPhonePage(context);
+  const second = await openPhonePage(context);
+  await first.goto(session.server.url);
+  await second.goto(session.server.url);
+  const menus = [await startGame(first), await startGame(second)];
+  const pages = [first, second];
+
+  // Each wins level 1 in turn; each score is stored before the other tab plays.
+  for (const [i, page] of pages.entries()) {
+    const writes = await page.evaluate(() => Module.cardRecallStorage.writes);
+    await winLevel1(page, menus[i]);
+    await storageSettled(page, writes);
+  }
+  // Then each switches the sound, in turn: off in the first, and off then on again in the
+  // second, whose change is the last.
+  for (const [page, times] of [[first, 1], [second, 2]]) {
+    for (let n = 0; n < times; n += 1) {
+      const state = await gameState(page);
+      const writes = await page.evaluate(() => Module.cardRecallStorage.writes);
+      await tapBox(page, state, soundToggle(state));
+      await waitForState(page, 'the sound switched', (s) => s.sound !== state.sound);
+      await storageSettled(page, writes);
+    }
+  }
+  assert.equal((await gameState(second)).sound, true, 'the second tab switched the sound back on last');
+
+  for (const page of pages) {
+    await page.reload();
+    const state = await startGame(page);
+    assert.equal(state.sound, true, 'the last setting holds in every tab');
+    assert.equal(leaderboardTotals(await leaderboardFile(page)), 2, 'both tabs\' totals are on the list');
+    assert.deepEqual(page.errors, []);
+  }
   await context.close();
+});
+
+test('the back gesture leaves a level for the main menu, and leaves the page only from there; the screen stays awake in the level', async () => {
+  const context = await session.browser.newContext(PHONE);
+  const page = await openPhonePage(context);
+  // What the page asks of the screen: 'on' for a wake lock taken, 'off' for one let go.
+  await page.addInitScript(() => {
+    window.awake = [];
+    const wakeLock = {
+      request: async () => {
+        window.awake.push('on');
+        const lock = new EventTarget();
+        lock.release = async () => { window.awake.push('off'); lock.dispatchEvent(new Event('release')); };
+        return lock;
+      },
+    };
+    Object.defineProperty(navigator, 'wakeLock', { configurable: true, value: wakeLock });
+  });
+  const before = `${session.server.url}LICENSES.md`;
+  await page.goto(before);
+  await page.goto(session.server.url);
+  let state = await startGame(page);
+  assert.deepEqual(await page.evaluate(() => window.awake), [], 'the menu lets the screen sleep');
+  await tapBox(page, state, entry(state, 'Challenge'));
+  await waitForState(page, 'level 1', (s) => s.layer === 'GameScene');
+  await page.waitForFunction(() => window.awake.join() === 'on');
+  await page.goBack();
+  state = await waitForState(page, 'the main menu after back', (s) => s.layer === 'GameMenu' && entry(s, 'Challenge'));
+  await page.waitForFunction(() => window.awake.join() === 'on,off');
+  assert.equal(page.url(), session.server.url, 'still on the game\'s page');
+  // The practice chooser closes on back, and the game stays.
+  await tapBox(page, state, entry(state, 'Practice'));
+  await waitForState(page, 'the chooser', (s) => entry(s, 'Easy'));
+  await page.goBack();
+  await waitForState(page, 'the chooser closed', (s) => s.layer === 'GameMenu' && !entry(s, 'Easy'));
+  assert.equal(page.url(), session.server.url);
+  // At the main menu with nothing over it, back leaves.
+  await Promise.all([page.waitForURL(before), page.goBack()]);
+  await closeClean(context, page);
+});
+
+test('more games opens no second copy of the game: a panel says more are coming, and back closes it', async () => {
+  const { context, page, state } = await openGame(session);
+  await tapBox(page, state, entry(state, 'More games'));
+  await waitForState(page, 'the notice', (s) => s.overlays.includes('NoticeOverlay'));
+  await canvasPicture(page, join(shots, 'more-games-notice.png'));
+  assert.equal(context.pages().length, 1, 'no tab was opened');
+  await page.goBack();
+  await waitForState(page, 'the notice closed', (s) => !s.overlays.includes('NoticeOverlay') && s.layer === 'GameMenu');
+  assert.equal(page.url(), session.server.url, 'back closed the panel and stayed in the game');
+  await closeClean(context, page);
+});
+
+test('with the browser\'s storage failing, a won level still puts its total on the list for the visit', async () => {
+  let { context, page, state } = await openGame(session);
+  await page.evaluate(() => {
+    IDBFS.getDB = (name, callback) => callback(new Error('storage is gone'));
+  });
+  ({ state } = await winLevel1(page, state));
+  await page.waitForFunction(() => Module.cardRecallStorage.pending === 0);
+  assert.equal(leaderboardTotals(await leaderboardFile(page)), 1, 'the total is on the list');
+  await tapBox(page, state, entry(state, 'Main menu'));
+  state = await waitForState(page, 'the main menu', (s) => s.layer === 'GameMenu' && entry(s, 'High scores'));
+  await tapBox(page, state, entry(state, 'High scores'));
+  await waitForState(page, 'the leaderboard', (s) => s.overlays.includes('LeaderboardOverlay'));
+  await closeClean(context, page);
 });

@@ -36,7 +36,7 @@ export function servePage(folder) {
   if (!existsSync(join(folder, 'index.html'))) {
     throw new Error(`no page in ${folder}: build it first (bash scripts/web --test)`);
   }
-  const server = spawn('python3', [join(repository, 'host', 'web', 'serve.py'), folder, '0'], {
+  const server = spawn('python3', [join(repository, 'host', 'web', 'serve.py'), folder, '--port', '0'], {
     env: { ...process.env, CARD_RECALL_SERVE_QUIET: '1' },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
@@ -64,15 +64,28 @@ export async function launchBrowser() {
   });
 }
 
-// A page that remembers every uncaught error and every console error.
+// A page that remembers every uncaught error and every console error and warning.
 export async function openPhonePage(context) {
   const page = await context.newPage();
   page.errors = [];
+  page.warnings = [];
   page.on('pageerror', (error) => page.errors.push(`uncaught: ${error.message}`));
   page.on('console', (message) => {
     if (message.type() === 'error') page.errors.push(`console: ${message.text()}`);
+    if (message.type() === 'warning') page.warnings.push(message.text());
   });
   return page;
+}
+
+// Resolves once the page's service worker controls it: everything the game needs offline is
+// stored by then.
+export async function keptForOffline(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller) {
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve));
+    }
+  });
 }
 
 export async function gameState(page) {

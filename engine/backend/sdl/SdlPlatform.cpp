@@ -543,6 +543,36 @@ void SdlPlatform::setFullscreen(bool fullscreen) {
     mRedrawPending = true;
 }
 
+bool SdlPlatform::resizeSurface(int windowWidth, int windowHeight) {
+#if defined(__EMSCRIPTEN__)
+    if (mWindow == nullptr || windowWidth < 1 || windowHeight < 1 || windowWidth > kLargestSurfaceSide ||
+        windowHeight > kLargestSurfaceSide) {
+        return false;
+    }
+    // SDL sizes the canvas in points and backs it with the screen's pixels, as when it opened.
+    SDL_SetWindowSize(mWindow.get(), windowWidth, windowHeight);
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    if (SDL_GetRendererOutputSize(mRenderer.get(), &drawableWidth, &drawableHeight) != 0 || drawableWidth < 1 ||
+        drawableHeight < 1) {
+        return false;
+    }
+    mConfig.windowWidth = windowWidth;
+    mConfig.windowHeight = windowHeight;
+    mConfig.pixelWidth = drawableWidth;
+    mConfig.pixelHeight = drawableHeight;
+    mConfig.contentScale = static_cast<float>(drawableWidth) / static_cast<float>(windowWidth);
+    mWindowed = {windowWidth, windowHeight, false};
+    mEvents.setSurfaceSize(drawableWidth, drawableHeight);
+    mEvents.setWindowSize(windowWidth, windowHeight);
+    return true;
+#else
+    (void)windowWidth;
+    (void)windowHeight;
+    return false;
+#endif
+}
+
 void SdlPlatform::followWindow() {
     if (mWindow == nullptr || mRenderer == nullptr) {
         return;

@@ -77,6 +77,7 @@ public:
     bool usableDisplaySize(int& width, int& height) override;
     WindowState windowState() const override;
     void setFullscreen(bool fullscreen) override;
+    bool resizeSurface(int windowWidth, int windowHeight) override;
 
     // Tests: the window, null offscreen.
     SDL_Window* window() const { return mWindow.get(); }

@@ -262,12 +262,13 @@ bool prepare(TrianglePoint d0, TrianglePoint d1, TrianglePoint d2, int targetWid
     return true;
 }
 
+#if defined(__SSE2__)
+// Formats whose channels sit at fixed bytes: only they take the side-by-side lanes below.
 template <class Format>
 constexpr bool kFixedLayout = requires {
     Format::kByteOf;
 };
 
-#if defined(__SSE2__)
 // One pixel's sums with its four channels side by side, in 16-bit lanes in the target's byte
 // order (alpha, or the unused byte, last): the same sums as the channels one by one, in fewer
 // steps.

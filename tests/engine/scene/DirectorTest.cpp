@@ -2,12 +2,16 @@
 
 #include "engine/actions/DelayTime.h"
 #include "engine/core/AutoreleasePool.h"
+#include "engine/graphics/Sprite.h"
+#include "engine/graphics/TextureCache.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
+#include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
@@ -18,6 +22,7 @@ using engine::Director;
 using engine::Layer;
 using engine::Point;
 using engine::Scene;
+using engine::Size;
 using engine::backend::Event;
 
 namespace {
@@ -79,6 +84,49 @@ TEST(Director, TouchesArriveInWorldPointsWithYFlippedAndScaled) {
     ASSERT_EQ(layer->ended.size(), 1u);
     EXPECT_EQ(layer->ended[0], Point(20, 400));
     director->purge();
+}
+
+// A page turned during a level: the same points fitted into a surface of another size. The
+// pictures keep their pixels per point; touches and drawing follow the surface.
+TEST(Director, ASurfaceScaleOfItsOwnFitsTheSamePointsIntoAnotherSurface) {
+    FakePlatform platform;
+    engine::setCurrentPlatform(&platform);
+    engine::FileUtils::getInstance()->setAssetsRoot("/assets");
+    platform.setTextureSize("card.png", 128, 128);
+    engine::RenderView::getInstance()->setFrameSize(1170.0f, 2532.0f);
+    Director* director = Director::getInstance();
+    director->setContentScaleFactor(3.0f);
+    ASSERT_EQ(director->getWinSize(), Size(390, 844));
+
+    // The same 390 x 844 points in a 180 x 390 point box at 3 pixels a point.
+    engine::RenderView::getInstance()->setFrameSize(540.0f, 1170.0f);
+    director->setSurfaceScale(1170.0f / 844.0f);
+    EXPECT_FLOAT_EQ(director->getContentScaleFactor(), 3.0f) << "the pictures' pixels per point stay";
+    EXPECT_FLOAT_EQ(director->getWinSize().height, 844.0f);
+    EXPECT_NEAR(director->getWinSize().width, 390.0f, 1.0f);
+
+    InputLayer* layer = InputLayer::create();
+    engine::Sprite* sprite = engine::Sprite::create("card.png");
+    ASSERT_NE(sprite, nullptr);
+    sprite->setAnchorPoint(Point(0, 0));
+    layer->addChild(sprite);
+    director->runWithScene(sceneWith(layer));
+    director->queueEvent(touchEvent(Event::Type::TouchBegan, 0, 1170));
+    director->mainLoop(1.0 / 60);
+    ASSERT_EQ(layer->began.size(), 1u);
+    EXPECT_EQ(layer->began[0], Point(0, 0)) << "the surface's corner is the layout's corner";
+    ASSERT_FALSE(platform.draws().empty());
+    const auto& draw = platform.draws().back();
+    const float scale = 1170.0f / 844.0f;
+    EXPECT_FLOAT_EQ(draw.src.w, 128.0f) << "the whole picture, as it was made";
+    EXPECT_FLOAT_EQ(draw.dst.w, 128.0f / 3.0f * scale) << "drawn at the surface's pixels per point";
+
+    director->setSurfaceScale(0.0f);
+    EXPECT_FLOAT_EQ(director->getSurfaceScale(), 3.0f) << "0 follows the content scale factor again";
+    director->purge();
+    engine::AutoreleasePool::getInstance()->drain();
+    engine::TextureCache::getInstance()->removeAllTextures();
+    engine::setCurrentPlatform(nullptr);
 }
 
 TEST(Director, ReplaceSceneTakesEffectDuringTheNextFrame) {
