@@ -31,6 +31,13 @@ public:
     void removeTextureForKey(const std::string& name);
     void removeAllTextures();
     std::size_t size() const { return mTextures.size(); }
+    // Calls visit(name, texture) for every cached texture, in name order.
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        for (const auto& [name, texture] : mTextures) {
+            visit(name, texture);
+        }
+    }
 
 private:
     TextureCache() = default;

@@ -28,6 +28,7 @@
 #include "LeaderboardOverlay.h"
 #include "NoticeOverlay.h"
 #include "PageBridge.h"
+#include "PictureWarmer.h"
 #include "TapToStart.h"
 #include "WebStorage.h"
 #include "app/GameApplication.h"
@@ -80,6 +81,7 @@ struct Page {
     web::Box laidOut;
     web::Box shown;
     web::GameCompanion companion;
+    web::PictureWarmer warmer;
 };
 
 // Made once and never destroyed: the browser keeps calling into the page after main returns.
@@ -204,11 +206,14 @@ void runGameFrame(Page& page) {
     const double now = page.platform->monotonicSeconds();
     const double dt = std::clamp(now - page.last, 0.0, kLongestFrame);
     page.last = now;
+    const auto drawnBefore = director->getDrawnFrames();
     director->mainLoop(dt);
 #if defined(CARD_RECALL_WEB_TEST_HOOKS)
     webtest::finishFrame();
     webtest::frameDone((page.platform->monotonicSeconds() - now) * 1000.0);
 #endif
+    // A frame that drew nothing leaves time to decode what the next moving ones will draw.
+    page.warmer.follow(director->getDrawnFrames() != drawnBefore);
     if (!page.firstGameFrameMarked && director->getDrawnFrames() > 0) {
         page.firstGameFrameMarked = true;
         web::mark("card-recall:first-game-frame");
