@@ -23,8 +23,6 @@
 #include "game/ResultListener.h"
 #include "levels/Level.h"
 #include "levels/LevelLoader.h"
-#include "menus/GameMenu.h"
-#include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 
 namespace {
@@ -184,6 +182,16 @@ void GameScene::addChildByTag(int tag, engine::Node* node) {
     }
 }
 
+void GameScene::addCardNode(CardLayer layer, engine::Node* node) {
+    addChildByTag(layer == CardLayer::Pictures ? kCardLayer : kParticleLayer, node);
+}
+
+void GameScene::addTouchCard(GameCard* card) { registerTouchArea(card); }
+
+void GameScene::removeTouchCard(GameCard* card) { unregisterTouchArea(card); }
+
+void GameScene::checkTappedCard(GameCard* card) { PairResult::checkResult(card); }
+
 void GameScene::clearChildByTag(int tag) {
     engine::Node* layer = getChildByTag(tag);
     if (layer != nullptr) {
@@ -311,8 +319,8 @@ void GameScene::keyEscapeClicked() {
     if (mLeaving) {
         return;
     }
-    const std::uint32_t shown = MenuContainer::top();
-    if (shown == MenuContainer::kNoMenu) {
+    const std::uint32_t shown = MenuManager::shownMenu();
+    if (shown == MenuManager::kNoMenu) {
         SoundManager::press();
         pauseMenu();
     } else if (shown == MenuManager::kPauseMenu) {
@@ -334,7 +342,7 @@ void GameScene::gameMenu() {
         return;
     }
     leave();
-    engine::Director::getInstance()->replaceScene(GameMenu::scene());
+    engine::Director::getInstance()->replaceScene(MenuManager::mainMenuScene());
 }
 
 void GameScene::leave() {

@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include "game/SceneDelegate.h"
 #include "menus/BottomSceneMenu.h"
+#include "menus/GameMenu.h"
 #include "menus/GameCompleteMenu.h"
 #include "menus/GameOverMenu.h"
 #include "menus/HowToPlayMenu.h"
@@ -173,3 +174,9 @@ void MenuManager::hideMenu() {
         showMenu(MenuContainer::pop());
     }
 }
+
+static_assert(MenuManager::kNoMenu == MenuContainer::kNoMenu, "shownMenu passes the stack's answer on");
+
+std::uint32_t MenuManager::shownMenu() { return MenuContainer::top(); }
+
+engine::Scene* MenuManager::mainMenuScene() { return GameMenu::scene(); }
