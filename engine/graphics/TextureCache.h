@@ -33,6 +33,9 @@ public:
     std::size_t size() const { return mTextures.size(); }
 
 private:
+    // Built by the first call or by the engine context, dropped only by the context.
+    friend class EngineContext;
+    static TextureCache* sInstance;
     TextureCache() = default;
     ~TextureCache();
     Texture* load(const std::string& name) const;
