@@ -42,6 +42,12 @@ void MenuManager::initialize(SceneDelegate* delegate) {
 }
 
 void MenuManager::rebuild() {
+    shutdown();
+    initialize(nullptr);
+}
+
+void MenuManager::shutdown() {
+    MenuContainer::reset();
     if (mMenuManager != nullptr) {
         if (mMenuManager->mBackdrop != nullptr) {
             mMenuManager->mBackdrop->removeFromParentAndCleanup(true);
@@ -53,7 +59,6 @@ void MenuManager::rebuild() {
         mBottomSceneMenu->release();
         mBottomSceneMenu = nullptr;
     }
-    initialize(nullptr);
 }
 
 bool MenuManager::init() {
