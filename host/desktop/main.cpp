@@ -206,6 +206,7 @@ int main(int argc, char** argv) {
     surface.windowHeight = window.height;
     surface.fullscreen = !offscreen && (options.fullscreen || (remembered && remembered->fullscreen));
     surface.iconPath = offscreen ? std::string() : findIcon();
+    readSurfaceSwitches(surface);
     // The game is laid out once, for the shape it starts in: in full screen, the display's.
     int shownWidth = surface.windowWidth;
     int shownHeight = surface.windowHeight;
