@@ -52,11 +52,12 @@ void MenuManager::shutdown() {
         if (mMenuManager->mBackdrop != nullptr) {
             mMenuManager->mBackdrop->removeFromParentAndCleanup(true);
         }
-        mMenuManager->release();
+        // At the end of the frame: an entry of one of these menus may be what asked.
+        mMenuManager->autorelease();
         mMenuManager = nullptr;
     }
     if (mBottomSceneMenu != nullptr) {
-        mBottomSceneMenu->release();
+        mBottomSceneMenu->autorelease();
         mBottomSceneMenu = nullptr;
     }
 }
