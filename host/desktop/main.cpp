@@ -182,6 +182,13 @@ int main(int argc, char** argv) {
     if (!chooseAssets(options)) {
         return 1;
     }
+    // Before the first text is looked up: the table loads once, in the language chosen here.
+    std::string languageNote;
+    setLanguage(hostLanguage(
+        options, [](const char* name) { return std::getenv(name); }, languageNote));
+    if (!languageNote.empty()) {
+        std::fprintf(stderr, "card-recall: %s\n", languageNote.c_str());
+    }
     // The first screen's background decodes on another thread while the window opens.
     for (const std::string& picture : GameApplication::firstScreenPictures()) {
         platform->prefetchPicture(engine::FileUtils::getInstance()->fullPathForFilename(picture));
@@ -232,7 +239,8 @@ int main(int argc, char** argv) {
     HostServiceSettings settings;
     settings.bannerHeight = options.bannerHeight;
     settings.moreGamesUrl = options.moreGamesUrl;
-    settings.pageNotOpened = localizedString("more.games.unavailable");
+    useGameTexts(settings, localizedString);
+    settings.closeHint = localizedString("close.click");
     game.addServices(
         std::make_unique<HostServices>(*platform, settings, HostServices::defaultLeaderboardPath(*platform)));
     game.launch();
