@@ -105,7 +105,7 @@ void GameScene::measureTaskBand() {
 void GameScene::layOutAgain() {
     // The dialog whose entry started this level is closed here; its own closing then finds
     // none shown. The old dialogs live until the frame ends: that entry is still running.
-    while (!MenuContainer::isEmpty()) {
+    while (MenuManager::shownMenu() != MenuManager::kNoMenu) {
         MenuManager::hideMenu();
     }
     MenuManager::rebuild();
