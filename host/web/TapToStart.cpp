@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/GameApplication.h"
+#include "common/LocalizedString.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCache.h"
 
@@ -15,7 +16,7 @@ TapToStart::TapToStart(engine::backend::Platform& platform, const std::string& a
         mBackground = engine::TextureCache::getInstance()->addImage(pictures.front().c_str());
         mBackground->retain();
     }
-    setMessage("Tap to start");
+    setMessage(localizedString("tap.to.start"));
 }
 
 TapToStart::~TapToStart() {
@@ -26,8 +27,15 @@ TapToStart::~TapToStart() {
 
 void TapToStart::setMessage(const std::string& message) {
     mMessage = message;
-    const float size = static_cast<float>(mPlatform.pixelWidth()) * 0.1f;
+    const auto width = static_cast<float>(mPlatform.pixelWidth());
+    const float size = width * 0.1f;
     mText = mPlatform.renderText(mFontPath, size, message, engine::backend::TextAlign::Center);
+    // A longer message (another language's) is made smaller until it fits across, never cut.
+    const float room = width * 0.9f;
+    if (mText != nullptr && static_cast<float>(mText->pixelWidth()) > room) {
+        mText = mPlatform.renderText(mFontPath, size * room / static_cast<float>(mText->pixelWidth()), message,
+                                     engine::backend::TextAlign::Center);
+    }
     mDirty = true;
 }
 

@@ -13,6 +13,7 @@
 #include <typeinfo>
 
 #include "cards/GameCard.h"
+#include "common/LocalizedString.h"
 #include "common/SettingsManager.h"
 #include "engine/core/Array.h"
 #include "engine/graphics/Label.h"
@@ -190,6 +191,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* card_recall_test_state() {
     const engine::Size win = director->getWinSize();
     std::string out = "{\"layer\":" + quoted(className(layer));
     out += ",\"win\":{\"w\":" + number(win.width) + ",\"h\":" + number(win.height) + "}";
+    out += ",\"language\":" + quoted(currentLanguage());
     out += ",\"drawnFrames\":" + std::to_string(director->getDrawnFrames());
     out += std::string(",\"paused\":") + (director->isPaused() ? "true" : "false");
     out += std::string(",\"sound\":") +

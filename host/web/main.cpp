@@ -33,6 +33,7 @@
 #include "WebStorage.h"
 #include "app/GameApplication.h"
 #include "common/GlobalUtility.h"
+#include "common/Language.h"
 #include "common/LocalizedString.h"
 #include "common/SettingsManager.h"
 #include "common/SoundManager.h"
@@ -230,7 +231,7 @@ void runGameFrame(Page& page) {
         page.platform->stopMusic();
         page.phase = Phase::Ended;
         page.tapped = false;
-        page.tapToStart->setMessage("Tap to play again");
+        page.tapToStart->setMessage(localizedString("tap.to.play.again"));
         page.companion.stop();
     }
 }
@@ -362,6 +363,8 @@ int main() {
     web::styleCanvas(fit.layout);
     engine::setCurrentPlatform(page.platform.get());
     engine::FileUtils::getInstance()->setAssetsRoot(kAssetsRoot);
+    // Before the first text is looked up: the table loads once, in this language.
+    setLanguage(chooseLanguage(web::languageWishes(), ","));
 
     // The store's folder lives in the browser's storage, written back after every flush.
     const engine::Identity& identity = engine::identity();
@@ -375,7 +378,8 @@ int main() {
     // page would start a second copy of it).
     HostServiceSettings settings;
     settings.bannerHeight = 0.0f;
-    settings.closeHint = "Tap to close";
+    useGameTexts(settings, localizedString);
+    settings.closeHint = localizedString("close.tap");
     settings.noMoreGamesPage = localizedString("more.games.coming");
     // Every tab keeps its own copy of the folder: a score joins the list as every tab stored it.
     settings.withFreshFiles = [](std::function<void()> change) { web::withFreshFolder(std::move(change)); };

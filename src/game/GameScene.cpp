@@ -23,8 +23,6 @@
 #include "game/ResultListener.h"
 #include "levels/Level.h"
 #include "levels/LevelLoader.h"
-#include "menus/GameMenu.h"
-#include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 
 namespace {
@@ -107,7 +105,7 @@ void GameScene::measureTaskBand() {
 void GameScene::layOutAgain() {
     // The dialog whose entry started this level is closed here; its own closing then finds
     // none shown. The old dialogs live until the frame ends: that entry is still running.
-    while (!MenuContainer::isEmpty()) {
+    while (MenuManager::shownMenu() != MenuManager::kNoMenu) {
         MenuManager::hideMenu();
     }
     MenuManager::rebuild();
@@ -217,6 +215,16 @@ void GameScene::addChildByTag(int tag, engine::Node* node) {
         layer->addChild(node, 0);
     }
 }
+
+void GameScene::addCardNode(CardLayer layer, engine::Node* node) {
+    addChildByTag(layer == CardLayer::Pictures ? kCardLayer : kParticleLayer, node);
+}
+
+void GameScene::addTouchCard(GameCard* card) { registerTouchArea(card); }
+
+void GameScene::removeTouchCard(GameCard* card) { unregisterTouchArea(card); }
+
+void GameScene::checkTappedCard(GameCard* card) { PairResult::checkResult(card); }
 
 void GameScene::clearChildByTag(int tag) {
     engine::Node* layer = getChildByTag(tag);
@@ -348,8 +356,8 @@ void GameScene::keyEscapeClicked() {
     if (mLeaving) {
         return;
     }
-    const std::uint32_t shown = MenuContainer::top();
-    if (shown == MenuContainer::kNoMenu) {
+    const std::uint32_t shown = MenuManager::shownMenu();
+    if (shown == MenuManager::kNoMenu) {
         SoundManager::press();
         pauseMenu();
     } else if (shown == MenuManager::kPauseMenu) {
@@ -371,7 +379,7 @@ void GameScene::gameMenu() {
         return;
     }
     leave();
-    engine::Director::getInstance()->replaceScene(GameMenu::scene());
+    engine::Director::getInstance()->replaceScene(MenuManager::mainMenuScene());
 }
 
 void GameScene::leave() {

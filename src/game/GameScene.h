@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "cards/CardTable.h"
 #include "common/GameEnums.h"
 #include "engine/core/Types.h"
 #include "engine/scene/KeyboardNavigator.h"
@@ -32,7 +33,7 @@ class GameType;
 class Level;
 class TiledSpriteButton;
 
-class GameScene : public Scene, public engine::KeyboardDelegate {
+class GameScene : public Scene, public engine::KeyboardDelegate, public CardTable {
 public:
     // Tags (and z-orders) of the child layers.
     static constexpr int kBackgroundLayer = 0;
@@ -76,7 +77,7 @@ public:
     virtual void setTotalScore(std::uint32_t score);
     virtual engine::Array* getTaskList();
     virtual void setTaskList(engine::Array* taskList);
-    virtual GameStatus getGameStatus();
+    GameStatus getGameStatus() override;
     virtual void setGameStatus(GameStatus status);
     virtual bool getActive();
     virtual void setActive(bool active);
@@ -103,6 +104,12 @@ public:
 
     // Adds the node to the child layer of that tag (z-order 0, no tag of its own).
     void addChildByTag(int tag, engine::Node* node);
+    // The table its cards are played on: their pictures in the card layer, their bursts in the
+    // particle layer, their touch areas here, and a tapped card to the task checker.
+    void addCardNode(CardLayer layer, engine::Node* node) override;
+    void addTouchCard(GameCard* card) override;
+    void removeTouchCard(GameCard* card) override;
+    void checkTappedCard(GameCard* card) override;
     // Takes every node out of the child layer of that tag, without cleanup.
     void clearChildByTag(int tag);
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include "game/SceneDelegate.h"
 #include "menus/BottomSceneMenu.h"
+#include "menus/GameMenu.h"
 #include "menus/GameCompleteMenu.h"
 #include "menus/GameOverMenu.h"
 #include "menus/HowToPlayMenu.h"
@@ -41,6 +42,12 @@ void MenuManager::initialize(SceneDelegate* delegate) {
 }
 
 void MenuManager::rebuild() {
+    shutdown();
+    initialize(nullptr);
+}
+
+void MenuManager::shutdown() {
+    MenuContainer::reset();
     if (mMenuManager != nullptr) {
         if (mMenuManager->mBackdrop != nullptr) {
             mMenuManager->mBackdrop->removeFromParentAndCleanup(true);
@@ -53,7 +60,6 @@ void MenuManager::rebuild() {
         mBottomSceneMenu->autorelease();
         mBottomSceneMenu = nullptr;
     }
-    initialize(nullptr);
 }
 
 bool MenuManager::init() {
@@ -174,3 +180,9 @@ void MenuManager::hideMenu() {
         showMenu(MenuContainer::pop());
     }
 }
+
+static_assert(MenuManager::kNoMenu == MenuContainer::kNoMenu, "shownMenu passes the stack's answer on");
+
+std::uint32_t MenuManager::shownMenu() { return MenuContainer::top(); }
+
+engine::Scene* MenuManager::mainMenuScene() { return GameMenu::scene(); }
