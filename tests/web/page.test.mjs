@@ -169,6 +169,22 @@ test('the game keeps out of the notch and the gesture bar, upright and on its si
   }
 });
 
+test('the page says its own words in the game\'s language: the one asked for, else the browser\'s', async () => {
+  for (const [query, locale, turn, caption] of [
+    ['?lang=de', 'en-US', 'Dreh dein Handy hochkant', 'Wird geladen…'],
+    ['?lang=pt', 'en-US', 'Coloque o celular na vertical', 'Carregando…'],
+    ['', 'fr-FR', 'Tournez votre téléphone à la verticale', 'Chargement…'],
+    ['', 'en-GB', 'Turn your phone upright', 'Loading…'],
+  ]) {
+    const context = await session.browser.newContext({ ...PHONE, locale });
+    const page = await openPhonePage(context);
+    await page.goto(`${session.server.url}${query}`);
+    assert.equal(await page.textContent('#turn-text'), turn, `${query} ${locale}`);
+    assert.equal(await page.textContent('#caption'), caption, `${query} ${locale}`);
+    await closeClean(context, page);
+  }
+});
+
 test('the manifest names the game, portrait, and icons that exist at their sizes, one maskable', async () => {
   const context = await session.browser.newContext(PHONE);
   const page = await openPhonePage(context);
