@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "contract/HostContract.h"
 #include "engine/core/Array.h"
 #include "engine/scene/Director.h"
 #include "engine/services/HostBridge.h"
@@ -40,7 +41,7 @@ void GlobalUtility::refreshScreenSize() {
 
 void GlobalUtility::initByDeviceType() {
     engine::HostBridge::MethodInfo method;
-    if (engine::HostBridge::getStaticMethodInfo(method, "com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F")) {
+    if (hostcontract::lookUp(method, hostcontract::kGetAdsHeight)) {
         globalUtility->mBannerHeight = engine::HostBridge::callStaticFloatMethod(method);
     }
 }
