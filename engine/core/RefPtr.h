@@ -48,7 +48,9 @@ public:
     ~RefPtr() { reset(); }
 
     RefPtr& operator=(const RefPtr& other) {
-        reset(other.mObject);
+        if (this != &other) {
+            reset(other.mObject);
+        }
         return *this;
     }
     RefPtr& operator=(RefPtr&& other) noexcept {

@@ -92,7 +92,7 @@ bool GameMenu::init() {
     return true;
 }
 
-GameMenu::~GameMenu() { setBottomMenu(nullptr); }
+GameMenu::~GameMenu() { GameMenu::setBottomMenu(nullptr); }
 
 void GameMenu::initQuitLine() {
     mQuitLine = FontUtility::getLabel("quit.confirm", GlobalUtility::applyDimension(11));
