@@ -62,14 +62,18 @@ TEST(HostContract, TheLibraryOffersTheNativeTheHostReadsTheScoreThrough) {
     EXPECT_EQ(hostcontract::callNative(hostcontract::kGetScore), 4321);
 }
 
-// Each host's main builds the shared host methods and registers them: the browser page's is
-// compiled by emcmake only, so its source is what can be checked here.
+// Each host's main builds the shared host methods and registers them (GameHost::addServices
+// registers what it is given): the browser page's is compiled by emcmake only, so its source is
+// what can be checked here.
 TEST(HostContract, EveryHostRegistersTheSharedMethods) {
     for (const char* host : {"host/desktop/main.cpp", "host/web/main.cpp"}) {
         const std::string text = readFile(kSource / host);
         ASSERT_FALSE(text.empty()) << host << " cannot be read";
         EXPECT_NE(text.find("HostServices>("), std::string::npos) << host << " builds no HostServices";
-        EXPECT_NE(text.find("registerMethods()"), std::string::npos) << host << " never registers the host methods";
+        // Either by hand or through GameHost::addServices, which registers what it is given.
+        const bool registers =
+            text.find("registerMethods()") != std::string::npos || text.find(".addServices(") != std::string::npos;
+        EXPECT_TRUE(registers) << host << " never registers the host methods";
     }
 }
 
