@@ -186,9 +186,13 @@ std::string texturePath(const std::string& plist, const xmlNode* root) {
 
 }  // namespace
 
+SpriteFrameCache* SpriteFrameCache::sInstance = nullptr;
+
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache* cache = new SpriteFrameCache();  // never destroyed, like the texture cache
-    return cache;
+    if (sInstance == nullptr) {
+        sInstance = new SpriteFrameCache();  // outside an engine context never destroyed, like the texture cache
+    }
+    return sInstance;
 }
 
 SpriteFrameCache::~SpriteFrameCache() { removeAll(); }

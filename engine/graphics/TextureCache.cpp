@@ -52,10 +52,15 @@ Texture* makePlaceholder() {
 
 }  // namespace
 
+TextureCache* TextureCache::sInstance = nullptr;
+
 TextureCache* TextureCache::getInstance() {
-    // Never destroyed: sprites released during static destruction still hold textures.
-    static TextureCache* cache = new TextureCache();
-    return cache;
+    // Outside an engine context never destroyed: sprites released during static destruction
+    // still hold textures.
+    if (sInstance == nullptr) {
+        sInstance = new TextureCache();
+    }
+    return sInstance;
 }
 
 TextureCache::~TextureCache() { removeAllTextures(); }

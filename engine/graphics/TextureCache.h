@@ -43,6 +43,9 @@ public:
     void notifyChange() const;
 
 private:
+    // Built by the first call or by the engine context, dropped only by the context.
+    friend class EngineContext;
+    static TextureCache* sInstance;
     TextureCache() = default;
     ~TextureCache();
     Texture* load(const std::string& name) const;

@@ -19,10 +19,15 @@
 
 namespace engine {
 
+Director* Director::sInstance = nullptr;
+
 Director* Director::getInstance() {
-    // Never destroyed: nodes may be released during static destruction and still reach it.
-    static Director* director = new Director();
-    return director;
+    // Outside an engine context never destroyed: nodes may be released during static
+    // destruction and still reach it.
+    if (sInstance == nullptr) {
+        sInstance = new Director();
+    }
+    return sInstance;
 }
 
 Director::Director()
@@ -35,6 +40,12 @@ Director::Director()
     TextureCache::getInstance()->setContentScaleFactor(mContentScaleFactor);
     TextureCache::getInstance()->setChangeListener([this] { markDirty(); });
     setRenderView(RenderView::getInstance());
+}
+
+// Lets go of the scenes and the notification node: nothing the director holds outlives it.
+Director::~Director() {
+    purge();
+    setNotificationNode(nullptr);
 }
 
 void Director::setRenderView(RenderView* view) {

@@ -82,17 +82,51 @@ bool GameScene::init(GameType* gameType) {
     ResultListener::initialize(this);
     PairResult::initialize();
 
+    initBackground();
+    initTopContent();
+    initHint();
+    measureTaskBand();
+    return true;
+}
+
+void GameScene::initBackground() {
     engine::Sprite* background = engine::Sprite::create("game_background.png");
     SpriteUtility::coverBox(background, GlobalUtility::screenSize());
     addChildByTag(kBackgroundLayer, background);
+}
 
-    initTopContent();
-    initHint();
+void GameScene::measureTaskBand() {
     if (mTaskCardHeight == 0.0f) {
         const float ph = mPauseButton != nullptr ? mPauseButton->getContentSize().height : 0.0f;
         mTaskCardHeight = (GlobalUtility::screenHeight() - ph - GlobalUtility::heightAds()) * kTaskBandShare;
     }
-    return true;
+}
+
+void GameScene::layOutAgain() {
+    // The dialog whose entry started this level is closed here; its own closing then finds
+    // none shown. The old dialogs live until the frame ends: that entry is still running.
+    while (MenuManager::shownMenu() != MenuManager::kNoMenu) {
+        MenuManager::hideMenu();
+    }
+    MenuManager::rebuild();
+    MenuManager::initialize(this);
+
+    getChildByTag(kBackgroundLayer)->removeAllChildrenWithCleanup(true);
+    initBackground();
+
+    // Cleaned up: the clock's pulse must not go on acting on a label no longer shown.
+    if (mPauseButton != nullptr) {
+        unregisterTouchArea(mPauseButton);
+    }
+    getChildByTag(kTopLayer)->removeAllChildrenWithCleanup(true);
+    mPauseButton = nullptr;
+    mLevelLabel = nullptr;
+    mTimeLabel = nullptr;
+    mHintLabel = nullptr;
+    initTopContent();
+    initHint();
+    mTaskCardHeight = 0.0f;
+    measureTaskBand();
 }
 
 GameScene::~GameScene() {
@@ -218,6 +252,9 @@ void GameScene::startLevel() {
     PairResult::reset();
     clearChildByTag(kCardLayer);
     clearChildByTag(kParticleLayer);
+    if (GlobalUtility::takeNewShape()) {
+        layOutAgain();
+    }
     updateLevelScene();
     ResultListener::reset();
     SoundManager::playSound(SoundManager::kLevelStart);

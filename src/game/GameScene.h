@@ -50,7 +50,7 @@ public:
 
     // Board layout, shared by every game scene. The gap between cards in whole points and the
     // side of a grid card, recomputed at every level start; the height of the task-row band,
-    // computed by the first game scene of the process and kept.
+    // computed by the first game scene of the process and kept until the screen takes a new shape.
     static std::uint32_t mSepPx;
     static float mSizeSprite;
     static float mTaskCardHeight;
@@ -114,7 +114,8 @@ public:
     void clearChildByTag(int tag);
 
     // The level named by the game type and mNextLevelId, in its preview. Drops whatever the
-    // previous level left pending.
+    // previous level left pending. A new screen shape offered meanwhile (a page turned during
+    // the level before) is taken here: the scene, its dialogs and the level are laid out for it.
     void startLevel();
     // Out of the preview: the task row turns face down, the grid face up, and taps count.
     void startGame();
@@ -186,7 +187,13 @@ protected:
 
 private:
     void initComponentsGameScene();
+    void initBackground();
     void initTopContent();
+    // The task row's band, once per shape: the first game scene measures it.
+    void measureTaskBand();
+    // Between levels, for a new screen shape: the shown dialogs close, every dialog is built
+    // again, and the background and the top bar are made anew; the level is laid out after.
+    void layOutAgain();
     void updateLevelScene();
     // The hint line, hidden, in the top layer.
     void initHint();

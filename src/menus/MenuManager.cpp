@@ -42,18 +42,24 @@ void MenuManager::initialize(SceneDelegate* delegate) {
 }
 
 void MenuManager::rebuild() {
+    shutdown();
+    initialize(nullptr);
+}
+
+void MenuManager::shutdown() {
+    MenuContainer::reset();
     if (mMenuManager != nullptr) {
         if (mMenuManager->mBackdrop != nullptr) {
             mMenuManager->mBackdrop->removeFromParentAndCleanup(true);
         }
-        mMenuManager->release();
+        // At the end of the frame: an entry of one of these menus may be what asked.
+        mMenuManager->autorelease();
         mMenuManager = nullptr;
     }
     if (mBottomSceneMenu != nullptr) {
-        mBottomSceneMenu->release();
+        mBottomSceneMenu->autorelease();
         mBottomSceneMenu = nullptr;
     }
-    initialize(nullptr);
 }
 
 bool MenuManager::init() {

@@ -56,8 +56,12 @@ public:
     static void updateGameScene(SceneDelegate* delegate);
     // The screen took a new shape: every menu, the backdrop and its sound strip are built again
     // from the screen metrics as they are now, with no scene delegate and an empty stack. Only
-    // while no menu is shown (the host waits for that); a manager never built is simply built.
+    // while no menu is shown; a manager never built is simply built. The old menus go at the
+    // end of the frame, so an entry of theirs may ask for it.
     static void rebuild();
+    // Lets go of every menu, the backdrop and its sound strip, and empties the stack: the
+    // game's services stopping (GameServices).
+    static void shutdown();
     static void showMenu(std::uint32_t id);
     static void hideMenu();
     // The id of the menu on top, or kNoMenu.
