@@ -62,6 +62,9 @@ public:
     // The view takes the surface's pixels and density, the application runs (the game's
     // services start, the first scene), and the host's services go over it. Once, after open.
     bool launch();
+    // The view and the game's services as launch() makes them, but no first scene: for a test
+    // or a benchmark that runs a scene of its own. Instead of launch(), once, after open.
+    bool startServices();
     bool isLaunched() const { return mLaunched; }
 
     // What the player keeps is written: the scenes let go (their exits may store) and the store
@@ -73,6 +76,8 @@ public:
     GameApplication& application() { return *mApplication; }
 
 private:
+    bool prepareView();
+
     struct Attached {
         virtual ~Attached() = default;
         virtual void attach(engine::Director* director) = 0;

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "Leaderboard.h"
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "common/SettingsManager.h"
 #include "engine/menus/Menu.h"
 #include "engine/services/FileUtils.h"

@@ -12,7 +12,7 @@
 #include "HostServices.h"
 #include "LeaderboardOverlay.h"
 #include "NoticeOverlay.h"
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "cards/TiledSpriteButton.h"
 #include "common/ScoreUtility.h"

@@ -6,7 +6,7 @@
 #include "HostServices.h"
 #include "LeaderboardOverlay.h"
 #include "NoticeOverlay.h"
-#include "RecordingPlatform.h"
+#include "support/scenario/RecordingPlatform.h"
 #include "common/ScoreUtility.h"
 #include "menus/MenuScene.h"
 #include "menus/NextLevelMenu.h"

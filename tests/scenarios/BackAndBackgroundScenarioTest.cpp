@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
 #include "game/GameScene.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "app/GameApplication.h"
 #include "engine/core/Array.h"
 #include "engine/menus/Menu.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "common/ScoreUtility.h"
 #include "engine/graphics/Label.h"
 #include "engine/menus/Menu.h"

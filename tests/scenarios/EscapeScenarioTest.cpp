@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/graphics/Label.h"
 #include "engine/menus/Menu.h"

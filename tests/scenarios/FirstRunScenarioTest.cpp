@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "cards/TiledSpriteButton.h"
 #include "common/SettingsManager.h"

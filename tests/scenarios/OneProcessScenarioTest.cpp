@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "common/SettingsManager.h"
 #include "engine/core/Ref.h"
 #include "engine/menus/Menu.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
 #include "game/GameScene.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"

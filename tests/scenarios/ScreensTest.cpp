@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "engine/core/Array.h"
 #include "engine/menus/Menu.h"

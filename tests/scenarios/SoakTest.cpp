@@ -12,7 +12,7 @@
 #include <fstream>
 #include <string>
 
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Ref.h"

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "common/SettingsManager.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "common/GlobalUtility.h"
 #include "engine/graphics/Label.h"
 #include "engine/graphics/Sprite.h"

@@ -1,7 +1,6 @@
 #include "support/game/GameFixture.h"
 
-#include "app/GameApplication.h"
-#include "app/GameServices.h"
+#include "app/GameHost.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -17,7 +16,6 @@
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/EngineContext.h"
 #include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
@@ -29,27 +27,41 @@
 #include "levels/Stage.h"
 #include "menus/MenuManager.h"
 
+namespace {
+// The host's two methods the game's classes ask for: the banner strip and the score.
+struct FixtureHost {
+    float bannerHeight = 0.0f;
+    int* scoresSubmitted = nullptr;
+
+    void registerMethods() {
+        const float banner = bannerHeight;
+        engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F",
+                                                 [banner] { return engine::HostBridge::HostValue(banner); });
+        int* submitted = scoresSubmitted;
+        engine::HostBridge::registerStaticMethod("com/tallowbay/utils/ScoreUtility", "submitScore", "()V",
+                                                 [submitted] {
+                                                     ++*submitted;
+                                                     return engine::HostBridge::HostValue();
+                                                 });
+    }
+    void attach(engine::Director*) {}
+};
+}  // namespace
+
 void GameFixture::SetUp() {
-    mContext = std::make_unique<engine::EngineContext>(&platform);
-    engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
-    engine::RenderView::getInstance()->setFrameSize(windowSize.width, windowSize.height);
-    engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
-    const float banner = bannerHeight;
-    engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F",
-                                             [banner] { return engine::HostBridge::HostValue(banner); });
-    engine::HostBridge::registerStaticMethod("com/tallowbay/utils/ScoreUtility", "submitScore", "()V", [this] {
-        ++scoresSubmitted;
-        return engine::HostBridge::HostValue();
-    });
-    // The services exactly as the application starts them.
-    GameApplication::initUtils();
+    // The services exactly as the application starts them, on a surface of the window's size.
+    engine::backend::SurfaceConfig surface;
+    surface.pixelWidth = static_cast<int>(windowSize.width);
+    surface.pixelHeight = static_cast<int>(windowSize.height);
+    surface.offscreen = true;
+    mHost = std::make_unique<GameHost>();
+    ASSERT_TRUE(mHost->open(platform, {CARD_RECALL_ASSETS_DIR, surface}));
+    mHost->addServices(std::make_unique<FixtureHost>(FixtureHost{bannerHeight, &scoresSubmitted}));
+    ASSERT_TRUE(mHost->startServices());
 }
 
 void GameFixture::TearDown() {
-    engine::Director::getInstance()->purge();
-    engine::AutoreleasePool::getInstance()->drain();
-    GameServices::stop();
-    mContext.reset();
+    mHost.reset();
     if (!mLevelRoot.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(mLevelRoot, ignored);  // the links go, not what they point at

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/core/Types.h"
-#include "engine/scene/EngineContext.h"
+#include "app/GameHost.h"
 #include "support/engine/FakePlatform.h"
 
 class GameCard;
@@ -78,7 +78,7 @@ protected:
     float bannerHeight = 0.0f;
 
 private:
-    std::unique_ptr<engine::EngineContext> mContext;
+    std::unique_ptr<GameHost> mHost;
     std::filesystem::path mLevelRoot;
     int mTouchId = 100;
 };

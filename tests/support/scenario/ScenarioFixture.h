@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "RecordingPlatform.h"
+#include "support/scenario/RecordingPlatform.h"
 #include "app/GameHost.h"
 #include "engine/core/Types.h"
 
