@@ -35,7 +35,6 @@ namespace backend = engine::backend;
 constexpr std::uint32_t kLargestLevel = 11;  // level_12.xml
 constexpr double kFrame = 1.0 / 60.0;
 
-
 // The game booted offscreen with level 12 of a challenge in its preview.
 class LargestLevel {
 public:

@@ -75,9 +75,9 @@ TEST(GameHost, UpInOrderOverTheSurfaceAndDownInTheReverseOrder) {
         director->mainLoop(1.0 / 60.0);
         ASSERT_GT(engine::TextureCache::getInstance()->size(), 0u);
     }
-    EXPECT_EQ(seen.steps, (std::vector<std::string>{"methods on the platform", "banner asked",
-                                                    "attached over the main menu",
-                                                    "dropped on the platform after the menus"}));
+    EXPECT_EQ(seen.steps,
+              (std::vector<std::string>{"methods on the platform", "banner asked", "attached over the main menu",
+                                        "dropped on the platform after the menus"}));
     EXPECT_EQ(engine::currentPlatform(), nullptr);
     EXPECT_EQ(engine::EngineContext::current(), nullptr);
     EXPECT_EQ(SettingsManager::mSettings, nullptr) << "the game's services stopped";

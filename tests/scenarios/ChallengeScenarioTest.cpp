@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scenario/ScenarioFixture.h"
 #include "common/ScoreUtility.h"
 #include "engine/graphics/Label.h"
 #include "engine/menus/Menu.h"
@@ -14,6 +13,7 @@
 #include "menus/MenuManager.h"
 #include "menus/MenuScene.h"
 #include "menus/NextLevelMenu.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 using Ids = std::vector<std::uint32_t>;

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "support/scenario/ScenarioFixture.h"
 #include "common/SettingsManager.h"
 #include "engine/core/Ref.h"
 #include "engine/menus/Menu.h"
@@ -15,6 +14,7 @@
 #include "menus/MenuContainer.h"
 #include "menus/MenuItemToggle.h"
 #include "menus/MenuManager.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 using Ids = std::vector<std::uint32_t>;

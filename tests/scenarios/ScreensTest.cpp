@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "support/scenario/ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "engine/core/Array.h"
 #include "engine/menus/Menu.h"
@@ -19,6 +18,7 @@
 #include "menus/GameMenu.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 class Screens : public ScenarioFixture {

@@ -38,11 +38,10 @@ struct FixtureHost {
         engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F",
                                                  [banner] { return engine::HostBridge::HostValue(banner); });
         int* submitted = scoresSubmitted;
-        engine::HostBridge::registerStaticMethod("com/tallowbay/utils/ScoreUtility", "submitScore", "()V",
-                                                 [submitted] {
-                                                     ++*submitted;
-                                                     return engine::HostBridge::HostValue();
-                                                 });
+        engine::HostBridge::registerStaticMethod("com/tallowbay/utils/ScoreUtility", "submitScore", "()V", [submitted] {
+            ++*submitted;
+            return engine::HostBridge::HostValue();
+        });
     }
     void attach(engine::Director*) {}
 };

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Types.h"
 #include "app/GameHost.h"
+#include "engine/core/Types.h"
 #include "support/engine/FakePlatform.h"
 
 class GameCard;
