@@ -140,11 +140,6 @@ protected:
         Director::getInstance()->runWithScene(scene);
         Director::getInstance()->drawScene();
     }
-    void TearDown() override {
-        Director::getInstance()->purge();
-        engine::AutoreleasePool::getInstance()->drain();
-        engine::TextureCache::getInstance()->removeAllTextures();
-    }
     FakePlatform platform;
     // The engine's services for this platform, dropped (textures first) before it.
     engine::EngineContext context{&platform};

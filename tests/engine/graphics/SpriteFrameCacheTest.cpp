@@ -46,12 +46,7 @@ protected:
         engine::FileUtils::getInstance()->setAssetsRoot(folder.string());
         platform.setTextureSize("sheet.png", 64, 32);
     }
-    void TearDown() override {
-        SpriteFrameCache::getInstance()->removeAll();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::AutoreleasePool::getInstance()->drain();
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
     void write(const char* name, const std::string& text) { std::ofstream(folder / name) << text; }
 
     FakePlatform platform;

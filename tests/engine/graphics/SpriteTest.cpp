@@ -31,10 +31,6 @@ protected:
         platform.setTextureSize("card.png", 128, 128);
         platform.setTextureSize("wide.png", 100, 50);
     }
-    void TearDown() override {
-        engine::AutoreleasePool::getInstance()->drain();
-        engine::TextureCache::getInstance()->removeAllTextures();
-    }
     // Draws one sprite alone; the surface is 480 x 800 pixels.
     const FakePlatform::DrawRecord& drawAlone(Sprite* sprite) {
         platform.beginFrame({});

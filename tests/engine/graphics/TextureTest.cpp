@@ -34,10 +34,6 @@ protected:
         platform.setTextureSize("card.png", 128, 64);
         platform.markMissing("gone.png");
     }
-    void TearDown() override {
-        engine::AutoreleasePool::getInstance()->drain();
-        TextureCache::getInstance()->removeAllTextures();
-    }
     FakePlatform platform;
     // The engine's services for this platform, dropped (textures first) before it.
     engine::EngineContext context{&platform};
