@@ -65,15 +65,12 @@ public:
     // The view and the game's services as launch() makes them, but no first scene: for a test
     // or a benchmark that runs a scene of its own. Instead of launch(), once, after open.
     bool startServices();
-    bool isLaunched() const { return mLaunched; }
 
     // What the player keeps is written: the scenes let go (their exits may store) and the store
     // flushed. A host that ends the process at once after this loses nothing.
     void finish();
 
     engine::Director* director() const;
-    engine::backend::Platform* platform() const { return mPlatform; }
-    GameApplication& application() { return *mApplication; }
 
 private:
     bool prepareView();

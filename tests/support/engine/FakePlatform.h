@@ -5,7 +5,7 @@
 //
 // Typical use:
 //     FakePlatform platform;
-//     engine::setCurrentPlatform(&platform);   // cleared again when platform is destroyed
+//     engine::EngineContext context(&platform);   // the engine's services on it, dropped first
 //     platform.setTextureSize("card.png", 128, 256);
 //     platform.markMissing("gone.png");
 //     ... drive the engine ...
