@@ -65,6 +65,18 @@ TextureCache* TextureCache::getInstance() {
 
 TextureCache::~TextureCache() { removeAllTextures(); }
 
+void TextureCache::setContentScaleFactor(float factor) {
+    if (factor > 0.0f) {
+        mContentScaleFactor = factor;
+    }
+}
+
+void TextureCache::notifyChange() const {
+    if (mChangeListener) {
+        mChangeListener();
+    }
+}
+
 Texture* TextureCache::addImage(const char* file) {
     const std::string name = file != nullptr ? file : "";
     if (Texture* cached = textureForKey(name)) {

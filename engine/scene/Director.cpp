@@ -3,6 +3,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/TextureCache.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
@@ -35,6 +36,9 @@ Director::Director()
       mTouchDispatcher(std::make_unique<TouchDispatcher>()),
       mKeypadDispatcher(std::make_unique<KeypadDispatcher>()),
       mKeyboardNavigator(std::make_unique<KeyboardNavigator>()) {
+    // The pictures sit below the scene: they are handed the scale, and say when one changes.
+    TextureCache::getInstance()->setContentScaleFactor(mContentScaleFactor);
+    TextureCache::getInstance()->setChangeListener([this] { markDirty(); });
     setRenderView(RenderView::getInstance());
 }
 
@@ -59,6 +63,7 @@ void Director::setContentScaleFactor(float factor) {
         return;
     }
     mContentScaleFactor = factor;
+    TextureCache::getInstance()->setContentScaleFactor(factor);
     setRenderView(mView);
 }
 

@@ -18,6 +18,14 @@ constexpr const char* kScore = "com/tallowbay/utils/ScoreUtility";
 constexpr const char* kUrl = "com/tallowbay/utils/URLUtility";
 }  // namespace
 
+void useGameTexts(HostServiceSettings& settings, const std::function<const char*(const char*)>& localized) {
+    settings.pageNotOpened = localized("more.games.unavailable");
+    settings.scoresTexts.title = localized("menu.high.scores");
+    settings.scoresTexts.none = localized("scores.none");
+    settings.scoresTexts.hint = localized("scores.hint");
+    settings.scoresTexts.newRow = localized("scores.new");
+}
+
 HostServices::HostServices(engine::backend::Platform& platform, HostServiceSettings settings,
                            const std::string& leaderboardPath)
     : mPlatform(platform), mSettings(std::move(settings)), mLeaderboard(leaderboardPath) {}
@@ -79,7 +87,8 @@ void HostServices::attach(engine::Director* director) {
     if (mSettings.bannerHeight > 0.0f) {
         mRoot->addChild(BannerStrip::create(mSettings.bannerHeight), 0);
     }
-    mOverlay = LeaderboardOverlay::create(mSettings.fontFile, mSettings.closeHint, mSettings.bannerHeight);
+    mOverlay = LeaderboardOverlay::create(mSettings.fontFile, mSettings.closeHint, mSettings.bannerHeight,
+                                          mSettings.scoresTexts);
     if (mOverlay != nullptr) {
         mRoot->addChild(mOverlay, 1);
     }

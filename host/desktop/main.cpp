@@ -184,6 +184,7 @@ bool chooseWindow(const HostOptions& options, engine::backend::Platform& platfor
     surface.windowHeight = window.height;
     surface.fullscreen = !offscreen && (options.fullscreen || (remembered && remembered->fullscreen));
     surface.iconPath = offscreen ? std::string() : findIcon();
+    readSurfaceSwitches(surface);
     // The game is laid out once, for the shape it starts in: in full screen, the display's.
     int shownWidth = surface.windowWidth;
     int shownHeight = surface.windowHeight;
@@ -208,7 +209,8 @@ std::unique_ptr<HostServices> desktopServices(const HostOptions& options, engine
     HostServiceSettings settings;
     settings.bannerHeight = options.bannerHeight;
     settings.moreGamesUrl = options.moreGamesUrl;
-    settings.pageNotOpened = localizedString("more.games.unavailable");
+    useGameTexts(settings, localizedString);
+    settings.closeHint = localizedString("close.click");
     return std::make_unique<HostServices>(platform, settings, HostServices::defaultLeaderboardPath(platform));
 }
 }  // namespace
@@ -236,6 +238,13 @@ int main(int argc, char** argv) {
     const bool offscreen = !options.screenshotPath.empty();
     if (!chooseAssets(options)) {
         return 1;
+    }
+    // Before the first text is looked up: the table loads once, in the language chosen here.
+    std::string languageNote;
+    setLanguage(hostLanguage(
+        options, [](const char* name) { return std::getenv(name); }, languageNote));
+    if (!languageNote.empty()) {
+        std::fprintf(stderr, "card-recall: %s\n", languageNote.c_str());
     }
     // The first screen's background decodes on another thread while the window opens.
     for (const std::string& picture : GameApplication::firstScreenPictures()) {

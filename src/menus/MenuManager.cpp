@@ -7,6 +7,7 @@
 #include "game/SceneDelegate.h"
 #include "menus/BottomSceneMenu.h"
 #include "menus/GameCompleteMenu.h"
+#include "menus/GameMenu.h"
 #include "menus/GameOverMenu.h"
 #include "menus/HowToPlayMenu.h"
 #include "menus/MenuContainer.h"
@@ -51,11 +52,12 @@ void MenuManager::shutdown() {
         if (mMenuManager->mBackdrop != nullptr) {
             mMenuManager->mBackdrop->removeFromParentAndCleanup(true);
         }
-        mMenuManager->release();
+        // At the end of the frame: an entry of one of these menus may be what asked.
+        mMenuManager->autorelease();
         mMenuManager = nullptr;
     }
     if (mBottomSceneMenu != nullptr) {
-        mBottomSceneMenu->release();
+        mBottomSceneMenu->autorelease();
         mBottomSceneMenu = nullptr;
     }
 }
@@ -178,3 +180,9 @@ void MenuManager::hideMenu() {
         showMenu(MenuContainer::pop());
     }
 }
+
+static_assert(MenuManager::kNoMenu == MenuContainer::kNoMenu, "shownMenu passes the stack's answer on");
+
+std::uint32_t MenuManager::shownMenu() { return MenuContainer::top(); }
+
+engine::Scene* MenuManager::mainMenuScene() { return GameMenu::scene(); }

@@ -14,6 +14,7 @@
 #include "NoticeOverlay.h"
 #include "cards/GameCard.h"
 #include "cards/TiledSpriteButton.h"
+#include "common/LocalizedString.h"
 #include "common/ScoreUtility.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/Array.h"
@@ -58,6 +59,8 @@ protected:
         fs::create_directories(folder);
         HostServiceSettings settings;
         settings.moreGamesUrl = "https://example.org/more";
+        useGameTexts(settings, localizedString);
+        settings.closeHint = localizedString("close.click");
         services = &starting.addServices(
             std::make_unique<HostServices>(*platform, settings, Leaderboard::pathInFolder(folder.string())));
     }
@@ -249,8 +252,12 @@ TEST_F(HostScenario, ScreensOfTheHighScoresAndANotice) {
     int width = 0;
     int height = 0;
     ASSERT_EQ(std::sscanf(size.c_str(), "%dx%d", &width, &height), 2) << size;
+    std::string suffix;
+    if (const char* language = std::getenv("CARD_RECALL_SCREENS_LANG"); language != nullptr && *language != '\0') {
+        suffix = std::string("-") + setLanguage(language);
+    }
     auto shoot = [&](const std::string& name) {
-        const fs::path path = fs::path(screens) / (name + "-" + size + ".png");
+        const fs::path path = fs::path(screens) / (name + "-" + size + suffix + ".png");
         EXPECT_TRUE(Director::getInstance()->saveScreenshot(path.string())) << path;
     };
     fs::create_directories(folder);
