@@ -28,7 +28,7 @@ struct Seen {
 
 struct RecordingServices {
     Seen& seen;
-    RecordingServices(Seen& s) : seen(s) {}
+    explicit RecordingServices(Seen& s) : seen(s) {}
     ~RecordingServices() {
         // The way down: the platform is still current and the game's menus are gone.
         seen.steps.push_back(std::string("dropped") + (engine::currentPlatform() != nullptr ? " on the platform" : "") +
