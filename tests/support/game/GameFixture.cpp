@@ -10,6 +10,7 @@
 #include "common/ResourceContainer.h"
 #include "common/SettingsManager.h"
 #include "common/SoundManager.h"
+#include "contract/HostContract.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -35,10 +36,10 @@ struct FixtureHost {
 
     void registerMethods() {
         const float banner = bannerHeight;
-        engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F",
-                                                 [banner] { return engine::HostBridge::HostValue(banner); });
+        hostcontract::registerHostMethod(hostcontract::kGetAdsHeight,
+                                         [banner] { return engine::HostBridge::HostValue(banner); });
         int* submitted = scoresSubmitted;
-        engine::HostBridge::registerStaticMethod("com/tallowbay/utils/ScoreUtility", "submitScore", "()V", [submitted] {
+        hostcontract::registerHostMethod(hostcontract::kSubmitScore, [submitted] {
             ++*submitted;
             return engine::HostBridge::HostValue();
         });
