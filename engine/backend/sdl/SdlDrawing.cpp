@@ -57,6 +57,10 @@ void SdlDrawing::drawTexture(const Texture& texture, const PixelRect& src, const
     if (handle == nullptr) {
         return;
     }
+    // Not scaled (or mirrored), no copy will ever stand in for it.
+    if ((static_cast<int>(to.w) == from.w && static_cast<int>(to.h) == from.h) || flipX || flipY) {
+        ours->drawnWhole();
+    }
     const SDL_Color c = toSdlColor(tint);
     SDL_SetTextureColorMod(handle, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(handle, c.a);

@@ -7,6 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <climits>
 #include <cstring>
 #include <system_error>
@@ -61,6 +65,18 @@ void sayTooLarge(const std::string& path, int width, int height) {
 }
 
 }  // namespace
+
+bool SdlPictures::whenIdle() {
+    const SdlTexture::IdleRelease release = SdlTexture::releaseIdlePixels();
+#if defined(__GLIBC__)
+    // glibc keeps what a level's pictures and their decoding freed for the next allocation,
+    // spread through the heap; handed back, a game sitting in a level holds what it shows.
+    if (release.changed) {
+        malloc_trim(0);
+    }
+#endif
+    return release.pending;
+}
 
 std::unique_ptr<Texture> SdlPictures::wrapSurface(SDL_Surface* surface, const std::string& what) {
     SdlTexturePtr texture = SdlTexture::textureOf(mWindow.rendererRef(), surface, mWindow.software());

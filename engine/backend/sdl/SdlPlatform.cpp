@@ -94,6 +94,13 @@ bool SdlPlatform::waitForEvent(double timeoutSeconds) {
     if ((mSubsystems.flags & SDL_INIT_EVENTS) == 0 || !(timeoutSeconds > 0.0)) {
         return false;
     }
+    // A wait long enough to be idle gives memory back; pictures whose pixels are to be given up
+    // next are looked at again soon rather than at the next timer.
+    constexpr double kIdle = 0.1;
+    constexpr double kIdleAgain = 0.25;
+    if (timeoutSeconds >= kIdle && mPictures.whenIdle()) {
+        timeoutSeconds = std::min(timeoutSeconds, kIdleAgain);
+    }
     // An opener that may still give up is looked at now and then, so its failure shows at once.
     if (mUrlOpener.watching(monotonicSeconds())) {
         timeoutSeconds = std::min(timeoutSeconds, UrlOpener::kPollSeconds);

@@ -1,11 +1,21 @@
 #include "engine/backend/sdl/SdlTexture.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace engine::backend {
 namespace {
 // SDL's own limit for a scaled blit.
 constexpr int kLargestScaledSide = 65535;
+
+// The pictures from files alive now, made and dropped on the main thread only; and whether any
+// came or went since the last idle release.
+std::set<SdlTexture*>& picturesFromFiles() {
+    static std::set<SdlTexture*> pictures;
+    return pictures;
+}
+bool gPicturesChanged = false;
 }  // namespace
 
 SdlTexture::SdlTexture(SdlTexturePtr texture, const SdlRendererRef& renderer, Sampling sampling, bool opaque)
@@ -22,7 +32,38 @@ SdlTexture::SdlTexture(int width, int height, const SdlRendererRef& renderer, De
       mHeight(height),
       mDecode(std::move(decode)),
       mSoftware(software),
-      mStreaming(software) {}
+      mStreaming(software) {
+    picturesFromFiles().insert(this);
+    gPicturesChanged = true;
+}
+
+SdlTexture::~SdlTexture() {
+    if (picturesFromFiles().erase(this) != 0) {
+        gPicturesChanged = true;
+    }
+}
+
+SdlTexture::IdleRelease SdlTexture::releaseIdlePixels() {
+    IdleRelease result{std::exchange(gPicturesChanged, false), false};
+    for (SdlTexture* picture : picturesFromFiles()) {
+        if (picture->mTexture == nullptr || !picture->mSoftware || !picture->mDecode || picture->mUnreadable ||
+            picture->mDrawnWhole) {
+            continue;
+        }
+        const bool drawnThroughCopies = std::any_of(picture->mCopies.begin(), picture->mCopies.end(),
+                                                    [](const ScaledCopy& copy) { return copy.texture != nullptr; });
+        if (!drawnThroughCopies) {
+            continue;  // drawn at its own size: its pixels are what is drawn
+        }
+        if (std::exchange(picture->mPixelsWanted, false)) {
+            result.pending = true;
+            continue;
+        }
+        picture->mTexture.reset();
+        result.changed = true;
+    }
+    return result;
+}
 
 SdlTexturePtr SdlTexture::textureOf(const SdlRendererRef& renderer, SDL_Surface* surface, bool software) {
     if (renderer == nullptr || surface == nullptr) {
@@ -58,6 +99,7 @@ SdlTexturePtr SdlTexture::textureOf(const SdlRendererRef& renderer, SDL_Surface*
 }
 
 bool SdlTexture::decode() const {
+    mPixelsWanted = true;
     if (mTexture != nullptr) {
         return true;
     }
