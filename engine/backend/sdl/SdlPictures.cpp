@@ -67,7 +67,7 @@ void sayTooLarge(const std::string& path, int width, int height) {
 }  // namespace
 
 bool SdlPictures::whenIdle() {
-    const SdlTexture::IdleRelease release = SdlTexture::releaseIdlePixels();
+    const SdlTexture::IdleRelease release = SdlTexture::releaseIdlePixels(SDL_GetTicks64());
 #if defined(__GLIBC__)
     // glibc keeps what a level's pictures and their decoding freed for the next allocation,
     // spread through the heap; handed back, a game sitting in a level holds what it shows.

@@ -62,6 +62,8 @@ std::size_t scaledCopyCount(const Texture& texture);
 std::uint64_t trianglesDrawnInPlace(Platform& platform);
 // Whether a picture holds its own pixels now (one drawn only through a scaled copy does not).
 bool holdsPixels(const Texture& texture);
+// The idle release of pictures' memory, as if `seconds` had passed since now.
+void releaseIdlePictures(double seconds);
 
 // True when the file decodes as a sound effect (mp3, ogg, wav) with the audio device available.
 bool soundDecodes(const std::string& path);

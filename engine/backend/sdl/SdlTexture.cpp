@@ -43,11 +43,23 @@ SdlTexture::~SdlTexture() {
     }
 }
 
-SdlTexture::IdleRelease SdlTexture::releaseIdlePixels() {
+SdlTexture::IdleRelease SdlTexture::releaseIdlePixels(std::uint64_t now) {
     IdleRelease result{std::exchange(gPicturesChanged, false), false};
     for (SdlTexture* picture : picturesFromFiles()) {
-        if (picture->mTexture == nullptr || !picture->mSoftware || !picture->mDecode || picture->mUnreadable ||
-            picture->mDrawnWhole) {
+        if (!picture->mSoftware || !picture->mDecode || picture->mUnreadable) {
+            continue;
+        }
+        // Not drawn for a while (the main menu's picture during a level): everything, copies
+        // too; the next draw makes its copy straight from the file again.
+        if (now >= picture->mLastDrawn + kUnseenMilliseconds &&
+            (picture->mTexture != nullptr || !picture->mCopies.empty())) {
+            picture->mTexture.reset();
+            picture->mCopies.clear();
+            picture->mCopiedFromFile = false;
+            result.changed = true;
+            continue;
+        }
+        if (picture->mTexture == nullptr || picture->mDrawnWhole) {
             continue;
         }
         const bool drawnThroughCopies = std::any_of(picture->mCopies.begin(), picture->mCopies.end(),
@@ -196,6 +208,7 @@ SDL_Texture* SdlTexture::handleFor(const SDL_Renderer* renderer) const {
     if (!belongsTo(renderer) || !decode()) {
         return nullptr;
     }
+    mLastDrawn = SDL_GetTicks64();
     return mTexture.get();
 }
 
@@ -222,6 +235,7 @@ SDL_Texture* SdlTexture::scaledCopy(const SDL_Renderer* renderer, const SDL_Rect
         return nullptr;
     }
     ++mUses;
+    mLastDrawn = SDL_GetTicks64();
     for (ScaledCopy& copy : mCopies) {
         if (copy.width != width || copy.height != height || copy.scaling != scaling ||
             !SDL_RectEquals(&copy.from, &from)) {

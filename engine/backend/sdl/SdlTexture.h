@@ -41,13 +41,17 @@ public:
     // While the game is idle: the pictures from files on the software renderer that are drawn
     // only through their scaled copies, and whose own pixels (a face turning reads them) nobody
     // has read since the last call, give those pixels up; they are decoded again when wanted.
-    // Says whether any picture came, went or gave its pixels up since the last call (memory
-    // may then be given back), and whether some will be given up at the next call.
+    // A picture not drawn at all for kUnseenMilliseconds gives up its copies too (a still
+    // screen is drawn again every second). Says whether any picture came, went or gave memory
+    // up since the last call (it may then be given back to the system), and whether some
+    // pixels will be given up at the next call.
+    // now: SDL's ticks (SDL_GetTicks64).
     struct IdleRelease {
         bool changed = false;
         bool pending = false;
     };
-    static IdleRelease releaseIdlePixels();
+    static IdleRelease releaseIdlePixels(std::uint64_t now);
+    static constexpr std::uint64_t kUnseenMilliseconds = 2000;
 
     // The texture `renderer` draws a surface with: streaming on the software renderer, so that
     // its pixels can be read for scaled copies. Null when SDL cannot make it.
@@ -136,6 +140,7 @@ private:
     mutable std::vector<ScaledCopy> mCopies;
     mutable std::uint64_t mUses = 0;
     mutable bool mPixelsWanted = false;  // since the last idle release
+    mutable std::uint64_t mLastDrawn = 0;  // SDL's ticks
     mutable bool mDrawnWhole = false;    // drawn from its own pixels as a plain copy: they stay
 };
 

@@ -329,6 +329,20 @@ TEST_F(SoftwareDrawing, AnIdleGameGivesUpPixelsThatOnlyACopyShows) {
     platform->waitForEvent(0.2);
     platform->waitForEvent(0.2);
     EXPECT_TRUE(sdl::holdsPixels(*plain->getTexture()->backendTexture()));
+
+    // Not drawn for a while, it gives up its copies as well, and is drawn from its file again.
+    plain->removeFromParent();
+    face->retain();
+    face->removeFromParent();
+    draw(true);
+    sdl::releaseIdlePictures(0.5);
+    EXPECT_TRUE(sdl::holdsPixels(texture)) << "drawn a moment ago";
+    sdl::releaseIdlePictures(3.0);
+    EXPECT_FALSE(sdl::holdsPixels(texture));
+    EXPECT_EQ(sdl::scaledCopyCount(texture), 0u);
+    scene->addChild(face);
+    face->release();
+    EXPECT_TRUE(draw(true) == flat);
 }
 
 TEST_F(SoftwareDrawing, APictureKeepsOnlyAFewScaledCopies) {
