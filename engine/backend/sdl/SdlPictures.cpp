@@ -1,7 +1,7 @@
 #include "engine/backend/sdl/SdlPictures.h"
 #include "engine/core/Log.h"
 
-#include <SDL_image.h>
+#include "engine/backend/sdl/SdlPng.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -114,18 +114,20 @@ std::unique_ptr<Texture> SdlPictures::loadTexture(const std::string& path) {
                     return ready;
                 }
             }
-            SdlSurfacePtr picture(IMG_Load(path.c_str()));
+            std::string error;
+            SdlSurfacePtr picture = loadPicture(path, error);
             if (picture == nullptr) {
-                engine::logf("cannot load picture %s: %s", path.c_str(), IMG_GetError());
+                engine::logf("cannot load picture %s: %s", path.c_str(), error.c_str());
             }
             return picture;
         };
         return std::make_unique<SdlTexture>(width, height, mWindow.rendererRef(), std::move(decode),
                                             mWindow.software());
     }
-    SdlSurfacePtr picture(IMG_Load(path.c_str()));
+    std::string error;
+    SdlSurfacePtr picture = loadPicture(path, error);
     if (picture == nullptr) {
-        engine::logf("cannot load picture %s: %s", path.c_str(), IMG_GetError());
+        engine::logf("cannot load picture %s: %s", path.c_str(), error.c_str());
         return nullptr;
     }
     // Only a PNG says its size before it is decoded: any other kind is held to the limit after.
@@ -150,11 +152,10 @@ void SdlPictures::prefetchPicture(const std::string& path) {
     if (mFetches->pending.count(path) != 0) {
         return;
     }
-    // The decoders start here, not in two threads at once.
-    IMG_Init(IMG_INIT_PNG);
     try {
         mFetches->pending.emplace(path, std::async(std::launch::async, [path] {
-                                      SdlSurfacePtr picture(IMG_Load(path.c_str()));
+                                      std::string ignored;  // said when the picture is drawn
+                                      SdlSurfacePtr picture = loadPicture(path, ignored);
                                       // SDL keeps an error message per thread, freed only for threads of its own.
                                       SDL_TLSCleanup();
                                       return picture;
