@@ -10,10 +10,11 @@ namespace {
 constexpr int kLargestScaledSide = 65535;
 
 // The pictures from files alive now, made and dropped on the main thread only; and whether any
-// came or went since the last idle release.
+// came or went since the last idle release. Never destroyed: a cache torn down at exit may drop
+// its pictures after every static is gone.
 std::set<SdlTexture*>& picturesFromFiles() {
-    static std::set<SdlTexture*> pictures;
-    return pictures;
+    static auto* const pictures = new std::set<SdlTexture*>();
+    return *pictures;
 }
 bool gPicturesChanged = false;
 }  // namespace
