@@ -15,6 +15,8 @@
 #include "engine/services/LibXml.h"
 #else
 #include <expat.h>
+
+#include <type_traits>
 #endif
 
 #if defined(__EMSCRIPTEN__)
