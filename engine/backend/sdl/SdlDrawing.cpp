@@ -33,6 +33,7 @@ void SdlDrawing::beginFrame(const Tint& clearColor) {
         return;
     }
     ++mFrameNumber;
+    SdlTexture::frameBegun();
     const SDL_Color c = toSdlColor(clearColor);
     SDL_SetRenderDrawColor(renderer(), c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer());

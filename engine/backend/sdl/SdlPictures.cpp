@@ -66,7 +66,7 @@ void sayTooLarge(const std::string& path, int width, int height) {
 
 }  // namespace
 
-bool SdlPictures::whenIdle() {
+double SdlPictures::whenIdle() {
     const SdlTexture::IdleRelease release = SdlTexture::releaseIdlePixels(SDL_GetTicks64());
 #if defined(__GLIBC__)
     // glibc keeps what a level's pictures and their decoding freed for the next allocation,
@@ -75,7 +75,7 @@ bool SdlPictures::whenIdle() {
         malloc_trim(0);
     }
 #endif
-    return release.pending;
+    return release.againIn == SdlTexture::kNever ? -1.0 : static_cast<double>(release.againIn) / 1000.0;
 }
 
 std::unique_ptr<Texture> SdlPictures::wrapSurface(SDL_Surface* surface, const std::string& what) {

@@ -31,8 +31,9 @@ public:
                                         TextAlign align);
 
     // The game is idle: pixels nobody reads are given up, and the memory freed since the last
-    // time given back to the system. True when some wait to be given up a moment later.
-    bool whenIdle();
+    // time given back to the system. The seconds after which more would be given up; negative
+    // when nothing waits.
+    double whenIdle();
 
 private:
     std::unique_ptr<Texture> wrapSurface(SDL_Surface* surface, const std::string& what);

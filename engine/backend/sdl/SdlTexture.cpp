@@ -17,6 +17,7 @@ std::set<SdlTexture*>& picturesFromFiles() {
     return *pictures;
 }
 bool gPicturesChanged = false;
+std::uint64_t gFrame = 0;  // frames begun
 }  // namespace
 
 SdlTexture::SdlTexture(SdlTexturePtr texture, const SdlRendererRef& renderer, Sampling sampling, bool opaque)
@@ -44,21 +45,27 @@ SdlTexture::~SdlTexture() {
     }
 }
 
+void SdlTexture::frameBegun() { ++gFrame; }
+
 SdlTexture::IdleRelease SdlTexture::releaseIdlePixels(std::uint64_t now) {
-    IdleRelease result{std::exchange(gPicturesChanged, false), false};
+    IdleRelease result{std::exchange(gPicturesChanged, false), kNever};
     for (SdlTexture* picture : picturesFromFiles()) {
         if (!picture->mSoftware || !picture->mDecode || picture->mUnreadable) {
             continue;
         }
-        // Not drawn for a while (the main menu's picture during a level): everything, copies
-        // too; the next draw makes its copy straight from the file again.
-        if (now >= picture->mLastDrawn + kUnseenMilliseconds &&
-            (picture->mTexture != nullptr || !picture->mCopies.empty())) {
-            picture->mTexture.reset();
-            picture->mCopies.clear();
-            picture->mCopiedFromFile = false;
-            result.changed = true;
-            continue;
+        // Out of the picture for a while (the main menu's background during a level):
+        // everything goes, copies too; the next draw makes its copy straight from the file again.
+        const bool holdsAny = picture->mTexture != nullptr || !picture->mCopies.empty();
+        if (holdsAny && picture->mLastDrawnFrame != gFrame) {
+            const std::uint64_t due = picture->mLastDrawn + kUnseenMilliseconds;
+            if (now >= due) {
+                picture->mTexture.reset();
+                picture->mCopies.clear();
+                picture->mCopiedFromFile = false;
+                result.changed = true;
+                continue;
+            }
+            result.againIn = std::min(result.againIn, due - now);
         }
         if (picture->mTexture == nullptr || picture->mDrawnWhole) {
             continue;
@@ -69,7 +76,7 @@ SdlTexture::IdleRelease SdlTexture::releaseIdlePixels(std::uint64_t now) {
             continue;  // drawn at its own size: its pixels are what is drawn
         }
         if (std::exchange(picture->mPixelsWanted, false)) {
-            result.pending = true;
+            result.againIn = std::min(result.againIn, kPixelsAgainMilliseconds);
             continue;
         }
         picture->mTexture.reset();
@@ -210,6 +217,7 @@ SDL_Texture* SdlTexture::handleFor(const SDL_Renderer* renderer) const {
         return nullptr;
     }
     mLastDrawn = SDL_GetTicks64();
+    mLastDrawnFrame = gFrame;
     return mTexture.get();
 }
 
@@ -237,6 +245,7 @@ SDL_Texture* SdlTexture::scaledCopy(const SDL_Renderer* renderer, const SDL_Rect
     }
     ++mUses;
     mLastDrawn = SDL_GetTicks64();
+    mLastDrawnFrame = gFrame;
     for (ScaledCopy& copy : mCopies) {
         if (copy.width != width || copy.height != height || copy.scaling != scaling ||
             !SDL_RectEquals(&copy.from, &from)) {

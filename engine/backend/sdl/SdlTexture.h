@@ -41,17 +41,21 @@ public:
     // While the game is idle: the pictures from files on the software renderer that are drawn
     // only through their scaled copies, and whose own pixels (a face turning reads them) nobody
     // has read since the last call, give those pixels up; they are decoded again when wanted.
-    // A picture not drawn at all for kUnseenMilliseconds gives up its copies too (a still
-    // screen is drawn again every second). Says whether any picture came, went or gave memory
-    // up since the last call (it may then be given back to the system), and whether some
-    // pixels will be given up at the next call.
+    // A picture left out of the last frame drawn, and not drawn for kUnseenMilliseconds, gives
+    // up its copies too (a still screen keeps all it shows, however long it stays). Says whether
+    // any picture came, went or gave memory up since the last call (it may then be given back
+    // to the system), and in how many milliseconds a call would give up more (kNever: none).
     // now: SDL's ticks (SDL_GetTicks64).
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
     struct IdleRelease {
         bool changed = false;
-        bool pending = false;
+        std::uint64_t againIn = kNever;
     };
     static IdleRelease releaseIdlePixels(std::uint64_t now);
     static constexpr std::uint64_t kUnseenMilliseconds = 2000;
+    static constexpr std::uint64_t kPixelsAgainMilliseconds = 250;
+    // A frame is being drawn: pictures drawn from now on are in it.
+    static void frameBegun();
 
     // The texture `renderer` draws a surface with: streaming on the software renderer, so that
     // its pixels can be read for scaled copies. Null when SDL cannot make it.
@@ -139,9 +143,10 @@ private:
     mutable bool mStreaming = false;
     mutable std::vector<ScaledCopy> mCopies;
     mutable std::uint64_t mUses = 0;
-    mutable bool mPixelsWanted = false;  // since the last idle release
-    mutable std::uint64_t mLastDrawn = 0;  // SDL's ticks
-    mutable bool mDrawnWhole = false;    // drawn from its own pixels as a plain copy: they stay
+    mutable bool mPixelsWanted = false;         // since the last idle release
+    mutable std::uint64_t mLastDrawn = 0;       // SDL's ticks
+    mutable std::uint64_t mLastDrawnFrame = 0;  // counted by frameBegun
+    mutable bool mDrawnWhole = false;           // drawn from its own pixels as a plain copy: they stay
 };
 
 }  // namespace engine::backend

@@ -330,7 +330,13 @@ TEST_F(SoftwareDrawing, AnIdleGameGivesUpPixelsThatOnlyACopyShows) {
     platform->waitForEvent(0.2);
     EXPECT_TRUE(sdl::holdsPixels(*plain->getTexture()->backendTexture()));
 
-    // Not drawn for a while, it gives up its copies as well, and is drawn from its file again.
+    // A still screen keeps what it shows, however long it stays.
+    sdl::releaseIdlePictures(60.0);
+    EXPECT_TRUE(sdl::holdsPixels(texture));
+    EXPECT_EQ(sdl::scaledCopyCount(texture), 1u);
+
+    // Left out of the picture for a while, it gives up its copies as well, and is drawn from its
+    // file again.
     plain->removeFromParent();
     face->retain();
     face->removeFromParent();
