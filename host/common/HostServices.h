@@ -19,6 +19,7 @@
 #include <string>
 
 #include "Leaderboard.h"
+#include "LeaderboardOverlay.h"
 
 namespace engine {
 class Director;
@@ -29,7 +30,6 @@ struct Event;
 }  // namespace backend
 }  // namespace engine
 
-class LeaderboardOverlay;
 class NoticeOverlay;
 
 struct HostServiceSettings {
@@ -42,6 +42,8 @@ struct HostServiceSettings {
     // The notice "more games" shows when there is no page of further games (moreGamesUrl
     // empty); empty: it does nothing then.
     std::string noMoreGamesPage;
+    // The high-scores panel's own words.
+    LeaderboardTexts scoresTexts;
     // Seconds on any steady clock, for the more-games debounce; empty: the platform's.
     std::function<double()> clock;
     // Runs a change of the stored list once the host's other copies of the game have had their
@@ -49,6 +51,10 @@ struct HostServiceSettings {
     // so the page reads theirs back first. Empty: at once (the lock covers every process).
     std::function<void(std::function<void()>)> withFreshFiles;
 };
+
+// Fills the panel's words and the unopened-page notice from the game's strings (localized is
+// the game's localizedString; the host library does not link the game itself).
+void useGameTexts(HostServiceSettings& settings, const std::function<const char*(const char*)>& localized);
 
 class HostServices {
 public:

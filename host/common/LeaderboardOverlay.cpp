@@ -1,8 +1,11 @@
 #include "LeaderboardOverlay.h"
 
+#include <algorithm>
 #include <ctime>
+#include <utility>
 
 #include "engine/core/Ref.h"
+#include "engine/graphics/Label.h"
 
 namespace {
 using engine::Point;
@@ -24,8 +27,9 @@ constexpr float kTallest = 4 * kPadding + kTitleHeight + 10 * kRowHeight + kHint
 }  // namespace
 
 LeaderboardOverlay* LeaderboardOverlay::create(const std::string& fontFile, const std::string& closeHint,
-                                               float bannerHeight) {
+                                               float bannerHeight, LeaderboardTexts texts) {
     auto* overlay = new LeaderboardOverlay();
+    overlay->mTexts = std::move(texts);
     return engine::autoreleasedOrNull(overlay, overlay->initDialog(fontFile, closeHint, bannerHeight));
 }
 
@@ -51,14 +55,14 @@ void LeaderboardOverlay::show(const LeaderboardData& data, std::optional<std::ui
 
     const float left = box.getMinX();
     float y = box.getMaxY() - kPadding * unit;
-    addLabel("High scores", kTitleSize, Point(box.getMidX(), y - kTitleHeight * 0.5f * unit), Point(0.5f, 0.5f),
+    addLabel(mTexts.title, kTitleSize, Point(box.getMidX(), y - kTitleHeight * 0.5f * unit), Point(0.5f, 0.5f),
              kCaptionColor);
     y -= kTitleHeight * unit;
 
     if (rows == 0) {
-        addLabel("No scores yet", kRowSize, Point(box.getMidX(), y - 24.0f * unit), Point(0.5f, 0.5f), kTextColor);
-        addLabel("Win a challenge level to get on the board", kHintSize, Point(box.getMidX(), y - 50.0f * unit),
-                 Point(0.5f, 0.5f), kTextColor, box.size.width - 24.0f * unit);
+        addLabel(mTexts.none, kRowSize, Point(box.getMidX(), y - 24.0f * unit), Point(0.5f, 0.5f), kTextColor);
+        addLabel(mTexts.hint, kHintSize, Point(box.getMidX(), y - 50.0f * unit), Point(0.5f, 0.5f), kTextColor,
+                 box.size.width - 24.0f * unit);
     }
     const LeaderboardEntry* newest = Leaderboard::newest(data);
     const LeaderboardEntry* marked = newest != nullptr && justMade && newest->serial == *justMade ? newest : nullptr;
@@ -72,9 +76,15 @@ void LeaderboardOverlay::show(const LeaderboardData& data, std::optional<std::ui
         const std::string date = formatDate(entry.recordedAt);
         addLabel(rank, kRowSize, Point(left + 44.0f * unit, mid), Point(1.0f, 0.5f), color);
         addLabel(total, kRowSize, Point(left + 142.0f * unit, mid), Point(1.0f, 0.5f), color);
-        addLabel(date, kRowSize, Point(left + 158.0f * unit, mid), Point(0.0f, 0.5f), color);
+        const engine::Label* dateLabel =
+            addLabel(date, kRowSize, Point(left + 158.0f * unit, mid), Point(0.0f, 0.5f), color);
         if (isMarked) {
-            addLabel("new", kTagSize, Point(box.getMaxX() - 14.0f * unit, mid), Point(1.0f, 0.5f), kMarkedColor);
+            // Between the date and the panel's edge; a longer word than "new" is made smaller.
+            const float dateEnd =
+                left + 158.0f * unit + (dateLabel != nullptr ? dateLabel->getContentSize().width : 0.0f);
+            const float tagEnd = box.getMaxX() - 14.0f * unit;
+            addLabel(mTexts.newRow, kTagSize, Point(tagEnd, mid), Point(1.0f, 0.5f), kMarkedColor,
+                     std::max(tagEnd - dateEnd - 4.0f * unit, 1.0f));
             mMarkedRow = rank + " " + total + " " + date;
             setBand(engine::Rect(left + 10.0f * unit, mid - kRowHeight * 0.5f * unit, box.size.width - 20.0f * unit,
                                  kRowHeight * unit));

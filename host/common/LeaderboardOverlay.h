@@ -11,10 +11,20 @@
 #include "HostDialog.h"
 #include "Leaderboard.h"
 
+// What the panel says besides the figures, in the player's language (the hosts look the game's
+// keys up: "menu.high.scores", "scores.none", "scores.hint", "scores.new").
+struct LeaderboardTexts {
+    std::string title = "High scores";
+    std::string none = "No scores yet";
+    std::string hint = "Win a challenge level to get on the board";
+    std::string newRow = "new";
+};
+
 class LeaderboardOverlay : public HostDialog {
 public:
     // fontFile is relative to the assets root. closeHint is the last line (how to close it).
-    static LeaderboardOverlay* create(const std::string& fontFile, const std::string& closeHint, float bannerHeight);
+    static LeaderboardOverlay* create(const std::string& fontFile, const std::string& closeHint, float bannerHeight,
+                                      LeaderboardTexts texts = {});
 
     // Lays the panel out for the current window and the given list and shows it. justMade is
     // the serial of the total this session recorded last, if any: marked when it is the newest.
@@ -29,5 +39,6 @@ public:
 private:
     LeaderboardOverlay() = default;
 
+    LeaderboardTexts mTexts;
     std::string mMarkedRow;
 };

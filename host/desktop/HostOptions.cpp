@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "common/Language.h"
+
 #ifndef CARD_RECALL_VERSION
 #define CARD_RECALL_VERSION "unknown"
 #endif
@@ -206,6 +208,11 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                 return false;
             }
             options.moreGamesUrl = text;
+        } else if (arg == "--lang") {
+            if (!value(text)) {
+                return false;
+            }
+            options.language = text;
         } else {
             error = "unknown option " + quoted(arg);
             return false;
@@ -216,6 +223,25 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
         return false;
     }
     return true;
+}
+
+const char* hostLanguage(const HostOptions& options, const std::function<const char*(const char*)>& lookup,
+                         std::string& note) {
+    note.clear();
+    if (options.language.empty()) {
+        return languageFromEnvironment(lookup);
+    }
+    if (const char* code = matchLanguage(options.language)) {
+        return code;
+    }
+    // The value is outside text: shown quoted and cut short, never used for anything else.
+    std::string shipped;
+    for (const char* code : kLanguages) {
+        shipped += shipped.empty() ? code : std::string(", ") + code;
+    }
+    note = "--lang " + quoted(std::string_view(options.language).substr(0, 40)) +
+           ": the game has no texts in that language; it shows English (it has " + shipped + ")";
+    return kDefaultLanguage;
 }
 
 std::string hostUsage() {
@@ -235,6 +261,9 @@ std::string hostUsage() {
         "  --more-games-url URL  the page the main menu's more-games entry opens\n"
         "                        (default " CARD_RECALL_MORE_GAMES_URL
         ")\n"
+        "  --lang CODE           show the texts in this language: en, de, fr, es, it,\n"
+        "                        pt-BR, nl or pl (default: the one LANGUAGE, LC_ALL,\n"
+        "                        LC_MESSAGES or LANG asks for, else English)\n"
         "  --version             print the version and exit\n"
         "  -h, --help            print this help and exit\n"
         "\n"

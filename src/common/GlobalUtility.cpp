@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
+#include "contract/HostContract.h"
 #include "engine/core/Array.h"
 #include "engine/scene/Director.h"
 #include "engine/services/HostBridge.h"
@@ -11,7 +13,8 @@ GlobalUtility* GlobalUtility::globalUtility = nullptr;
 
 namespace {
 bool gRandomSeeded = false;
-}
+std::function<bool()> gNewShape;
+}  // namespace
 
 void GlobalUtility::initialize() {
     if (globalUtility != nullptr) {
@@ -38,9 +41,24 @@ void GlobalUtility::refreshScreenSize() {
     }
 }
 
+void GlobalUtility::offerNewShape(std::function<bool()> take) { gNewShape = std::move(take); }
+
+bool GlobalUtility::newShapeOffered() { return static_cast<bool>(gNewShape); }
+
+bool GlobalUtility::takeNewShape() {
+    // A copy: the host may offer again, or withdraw, while it takes this one.
+    const std::function<bool()> take = gNewShape;
+    if (!take || !take()) {
+        return false;
+    }
+    gNewShape = nullptr;
+    refreshScreenSize();
+    return true;
+}
+
 void GlobalUtility::initByDeviceType() {
     engine::HostBridge::MethodInfo method;
-    if (engine::HostBridge::getStaticMethodInfo(method, "com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F")) {
+    if (hostcontract::lookUp(method, hostcontract::kGetAdsHeight)) {
         globalUtility->mBannerHeight = engine::HostBridge::callStaticFloatMethod(method);
     }
 }

@@ -58,6 +58,38 @@ TEST(HostOptionsTest, EveryOptionTakesItsValueInEitherSpelling) {
     EXPECT_EQ(none.frames, 1);
 }
 
+TEST(HostOptionsTest, LangOverridesTheEnvironmentAndAnUnknownOneIsEnglishWithANote) {
+    const auto polishDesktop = [](const char* name) -> const char* {
+        return std::string(name) == "LANG" ? "pl_PL.UTF-8" : nullptr;
+    };
+    std::string note;
+    HostOptions none;
+    ASSERT_TRUE(parse({}, none));
+    EXPECT_STREQ(hostLanguage(none, polishDesktop, note), "pl") << "no --lang: the environment's";
+    EXPECT_EQ(note, "");
+
+    struct Case {
+        const char* value;
+        const char* language;
+        bool noted;
+    };
+    const Case cases[] = {
+        {"de", "de", false}, {"--lang=pt_PT", "pt-BR", false}, {"C", "en", false},
+        {"sv", "en", true},  {"../../etc/passwd", "en", true},
+    };
+    for (const Case& c : cases) {
+        HostOptions options;
+        const std::string value = c.value;
+        const bool inlined = value.rfind("--lang=", 0) == 0;
+        ASSERT_TRUE(inlined ? parse({c.value}, options) : parse({"--lang", c.value}, options));
+        EXPECT_STREQ(hostLanguage(options, polishDesktop, note), c.language) << c.value;
+        EXPECT_EQ(!note.empty(), c.noted) << c.value << ": " << note;
+        if (c.noted) {
+            EXPECT_NE(note.find("English"), std::string::npos) << note;
+        }
+    }
+}
+
 TEST(HostOptionsTest, GameIsLaidOutPortraitInAnyWindow) {
     struct Case {
         int windowW, windowH, surfaceW, surfaceH;

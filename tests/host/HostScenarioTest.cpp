@@ -15,6 +15,7 @@
 #include "ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "cards/TiledSpriteButton.h"
+#include "common/LocalizedString.h"
 #include "common/ScoreUtility.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/Array.h"
@@ -39,23 +40,29 @@ using Ids = std::vector<std::uint32_t>;
 
 class HostScenario : public ScenarioFixture {
 protected:
-    std::unique_ptr<HostServices> services;
+    // Not owned: the game's host services (GameHost keeps them), once booted with them.
+    HostServices* services = nullptr;
+    bool withHost = false;
+    // In the case's own per-user folder (made before the members).
     fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "host-scenario";
 
     // The game with the desktop's leaderboard, banner and more-games page instead of a fake.
     void bootWithHost(int width = 480, int height = 800) {
+        withHost = true;
         boot(width, height);
+    }
+    void addHostServices(GameHost& starting) override {
+        if (!withHost) {
+            ScenarioFixture::addHostServices(starting);
+            return;
+        }
         fs::create_directories(folder);
         HostServiceSettings settings;
         settings.moreGamesUrl = "https://example.org/more";
-        services = std::make_unique<HostServices>(*platform, settings, Leaderboard::pathInFolder(folder.string()));
-        services->registerMethods();
-        services->attach(Director::getInstance());
-    }
-    void TearDown() override {
-        Director::getInstance()->purge();
-        services.reset();
-        ScenarioFixture::TearDown();
+        useGameTexts(settings, localizedString);
+        settings.closeHint = localizedString("close.click");
+        services = &starting.addServices(
+            std::make_unique<HostServices>(*platform, settings, Leaderboard::pathInFolder(folder.string())));
     }
 
     // --- keys ---
@@ -245,8 +252,12 @@ TEST_F(HostScenario, ScreensOfTheHighScoresAndANotice) {
     int width = 0;
     int height = 0;
     ASSERT_EQ(std::sscanf(size.c_str(), "%dx%d", &width, &height), 2) << size;
+    std::string suffix;
+    if (const char* language = std::getenv("CARD_RECALL_SCREENS_LANG"); language != nullptr && *language != '\0') {
+        suffix = std::string("-") + setLanguage(language);
+    }
     auto shoot = [&](const std::string& name) {
-        const fs::path path = fs::path(screens) / (name + "-" + size + ".png");
+        const fs::path path = fs::path(screens) / (name + "-" + size + suffix + ".png");
         EXPECT_TRUE(Director::getInstance()->saveScreenshot(path.string())) << path;
     };
     fs::create_directories(folder);
