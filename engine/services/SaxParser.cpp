@@ -1,16 +1,25 @@
 #include "engine/services/SaxParser.h"
 
 #include "engine/services/FileUtils.h"
-#include "engine/services/LibXml.h"
 
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#if defined(__EMSCRIPTEN__)
+#include <mutex>
+
+#include "engine/services/LibXml.h"
+#else
+#include <expat.h>
+
+#include <type_traits>
+#endif
+
+#if defined(__EMSCRIPTEN__)
 namespace engine {
 namespace {
 
@@ -46,11 +55,7 @@ SaxParser* parserOf(void* ctx) {
     return context == nullptr ? nullptr : static_cast<SaxParser*>(context->_private);
 }
 
-void onStartElement(void* ctx, const xmlChar* name, const xmlChar** atts) {
-    if (SaxParser* parser = parserOf(ctx)) {
-        parser->deliverStart(reinterpret_cast<const char*>(name), reinterpret_cast<const char**>(atts));
-    }
-}
+void onStartElement(void* ctx, const xmlChar* tag, const xmlChar** attributes);  // below, with the decoding
 
 void onEndElement(void* ctx, const xmlChar* name) {
     if (SaxParser* parser = parserOf(ctx)) {
@@ -131,6 +136,39 @@ std::string decodeAmpersands(std::string_view value) {
     return out;
 }
 
+// Attribute values with their ampersands given back, then the element.
+void onStartElement(void* ctx, const xmlChar* tag, const xmlChar** attributes) {
+    SaxParser* parser = parserOf(ctx);
+    if (parser == nullptr) {
+        return;
+    }
+    const char* name = reinterpret_cast<const char*>(tag);
+    const auto** atts = reinterpret_cast<const char**>(attributes);
+    bool escaped = false;
+    for (const char** at = atts; at != nullptr && at[0] != nullptr; at += 2) {
+        if (at[1] != nullptr && std::strstr(at[1], kEscapedAmpersand.data()) != nullptr) {
+            escaped = true;
+            break;
+        }
+    }
+    if (!escaped) {
+        parser->deliverStart(name, atts);
+        return;
+    }
+    std::vector<std::string> values;
+    std::vector<const char*> list;
+    for (const char** at = atts; at[0] != nullptr; at += 2) {
+        values.push_back(decodeAmpersands(at[1] == nullptr ? "" : at[1]));
+    }
+    std::size_t index = 0;
+    for (const char** at = atts; at[0] != nullptr; at += 2) {
+        list.push_back(at[0]);
+        list.push_back(values[index++].c_str());
+    }
+    list.push_back(nullptr);
+    parser->deliverStart(name, list.data());
+}
+
 }  // namespace
 
 bool SaxParser::init(const char* encoding) {
@@ -149,13 +187,6 @@ bool SaxParser::init(const char* encoding) {
     xml->charEncCloseFunc(handler);  // iconv-backed handlers are allocated for each lookup
     mEncoding = encoding;
     return true;
-}
-
-void SaxParser::setDelegator(SaxDelegator* delegator) { mDelegator = delegator; }
-
-bool SaxParser::parse(const std::string& fullPath) {
-    const std::optional<std::string> data = FileUtils::getInstance()->getFileData(fullPath);
-    return data && parse(data->data(), data->size());
 }
 
 bool SaxParser::parse(const char* data, std::size_t size) {
@@ -189,35 +220,108 @@ bool SaxParser::parse(const char* data, std::size_t size) {
     return wellFormed && !mRefused;
 }
 
+}  // namespace engine
+#else
+namespace engine {
+namespace {
+
+// Expat reads nothing outside the document unless asked to, and every reference comes decoded,
+// '&' too. A document type declaration ends the parse as soon as it starts, before anything
+// inside it is read: no entity is ever declared, so none can be expanded.
+struct ExpatParserFree {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+using ExpatParser = std::unique_ptr<std::remove_pointer_t<XML_Parser>, ExpatParserFree>;
+
+// Handlers are given the expat parser itself (so that one can stop it); its user data is ours.
+SaxParser* parserOf(void* handlerArg) {
+    return static_cast<SaxParser*>(XML_GetUserData(static_cast<XML_Parser>(handlerArg)));
+}
+
+void onStartElement(void* handlerArg, const XML_Char* name, const XML_Char** atts) {
+    // No attributes is no list at all, as the delegate has always been told.
+    parserOf(handlerArg)->deliverStart(name, atts != nullptr && atts[0] != nullptr ? atts : nullptr);
+}
+
+void onEndElement(void* handlerArg, const XML_Char* name) { parserOf(handlerArg)->deliverEnd(name); }
+
+void onCharacters(void* handlerArg, const XML_Char* text, int len) { parserOf(handlerArg)->deliverText(text, len); }
+
+void onDocumentType(void* handlerArg, const XML_Char* /*name*/, const XML_Char* /*systemId*/,
+                    const XML_Char* /*publicId*/, int /*hasInternalSubset*/) {
+    if (SaxParser* parser = parserOf(handlerArg)) {
+        parser->refuseDocument();
+    }
+    XML_StopParser(static_cast<XML_Parser>(handlerArg), XML_FALSE);
+}
+
+// owner may be null: a parser that only checks.
+ExpatParser makeParser(const std::string& encoding, SaxParser* owner) {
+    ExpatParser parser(XML_ParserCreate(encoding.c_str()));
+    if (parser == nullptr) {
+        return nullptr;
+    }
+    XML_SetUserData(parser.get(), owner);
+    XML_UseParserAsHandlerArg(parser.get());
+    if (owner != nullptr) {
+        XML_SetElementHandler(parser.get(), onStartElement, onEndElement);
+        XML_SetCharacterDataHandler(parser.get(), onCharacters);
+    }
+    XML_SetStartDoctypeDeclHandler(parser.get(), onDocumentType);
+    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+    return parser;
+}
+
+}  // namespace
+
+bool SaxParser::init(const char* encoding) {
+    mEncoding.clear();
+    if (encoding == nullptr || *encoding == '\0') {
+        return false;
+    }
+    // Expat knows its encodings only once it reads with one: a document of one element tells.
+    ExpatParser probe = makeParser(encoding, nullptr);
+    static const char kProbe[] = "<a/>";
+    if (probe == nullptr ||
+        XML_Parse(probe.get(), kProbe, static_cast<int>(sizeof kProbe - 1), XML_TRUE) != XML_STATUS_OK) {
+        return false;
+    }
+    mEncoding = encoding;
+    return true;
+}
+
+bool SaxParser::parse(const char* data, std::size_t size) {
+    if (mEncoding.empty() || size > static_cast<std::size_t>(INT_MAX) || (data == nullptr && size != 0)) {
+        return false;
+    }
+    ExpatParser parser = makeParser(mEncoding, this);
+    if (parser == nullptr) {
+        return false;
+    }
+    mRefused = false;
+    static const char kEmpty[] = "";
+    const XML_Status status = XML_Parse(parser.get(), size == 0 ? kEmpty : data, static_cast<int>(size), XML_TRUE);
+    return status == XML_STATUS_OK && !mRefused;
+}
+
+}  // namespace engine
+#endif
+
+namespace engine {
+
+void SaxParser::setDelegator(SaxDelegator* delegator) { mDelegator = delegator; }
+
+bool SaxParser::parse(const std::string& fullPath) {
+    const std::optional<std::string> data = FileUtils::getInstance()->getFileData(fullPath);
+    return data && parse(data->data(), data->size());
+}
+
 void SaxParser::refuseDocument() { mRefused = true; }
 
 void SaxParser::deliverStart(const char* name, const char** atts) {
-    if (mDelegator == nullptr || mRefused) {
-        return;
-    }
-    bool escaped = false;
-    for (const char** at = atts; at != nullptr && at[0] != nullptr; at += 2) {
-        if (at[1] != nullptr && std::strstr(at[1], kEscapedAmpersand.data()) != nullptr) {
-            escaped = true;
-            break;
-        }
-    }
-    if (!escaped) {
+    if (mDelegator != nullptr && !mRefused) {
         mDelegator->startElement(this, name, atts);
-        return;
     }
-    std::vector<std::string> values;
-    std::vector<const char*> list;
-    for (const char** at = atts; at[0] != nullptr; at += 2) {
-        values.push_back(decodeAmpersands(at[1] == nullptr ? "" : at[1]));
-    }
-    std::size_t index = 0;
-    for (const char** at = atts; at[0] != nullptr; at += 2) {
-        list.push_back(at[0]);
-        list.push_back(values[index++].c_str());
-    }
-    list.push_back(nullptr);
-    mDelegator->startElement(this, name, list.data());
 }
 
 void SaxParser::deliverEnd(const char* name) {

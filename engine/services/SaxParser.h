@@ -1,11 +1,13 @@
 #pragma once
-// A thin front end over libxml2's SAX interface, used to read the level files: start tags with
-// their attributes, end tags and character data go to a delegate as the document is read, and
-// no tree is built. Input is always decoded with the encoding given to init, whatever the
-// document declares. A document type declaration is refused (parse returns false at once, before
-// any element): no data file needs one, and without it no entity can be declared, so none can be
-// expanded or loaded from elsewhere. The network and DTD loading are off too, and libxml2's own
-// error printing is silenced: a document that is not well-formed just makes parse return false.
+// A thin SAX front end, used to read the level files: start tags with their attributes, end tags
+// and character data go to a delegate as the document is read, and no tree is built. On the
+// desktop it is expat, which the platform's libraries load anyway; in a browser, libxml2. Input is
+// always decoded with the encoding given to init, whatever the document declares. A document type
+// declaration is refused (parse returns false at once, before any element): no data file needs
+// one, and without it no entity can be declared, so none can be expanded or loaded from
+// elsewhere. Nothing is ever read from the network or another file, and nothing is printed: a
+// document that is not well-formed just makes parse return false. Every reference reaches the
+// delegate decoded, "&amp;" in an attribute as "&" too.
 //
 // The delegate interface is declared here too: it exists only to be handed to this parser.
 
@@ -28,7 +30,7 @@ public:
 
 class SaxParser {
 public:
-    // False for an encoding that libxml2 does not know; parse then fails too.
+    // False for an encoding the parser does not know; parse then fails too.
     bool init(const char* encoding);
     // Not owned. Without one, parse only checks that the document is well-formed.
     void setDelegator(SaxDelegator* delegator);
@@ -38,10 +40,10 @@ public:
     [[nodiscard]] bool parse(const std::string& fullPath);
     // False when the document is not well-formed (after delivering the events before the fault),
     // when it has a document type declaration, when init did not succeed, or when it is larger
-    // than libxml2 can take in one piece (2 GiB).
+    // than the parser can take in one piece (2 GiB).
     [[nodiscard]] bool parse(const char* data, std::size_t size);
 
-    // libxml2 calls these; they are public only so that its C callbacks can reach them.
+    // The parser's C callbacks call these; they are public only so that those can reach them.
     void deliverStart(const char* name, const char** atts);
     void deliverEnd(const char* name);
     void deliverText(const char* s, int len);

@@ -33,6 +33,7 @@ void SdlDrawing::beginFrame(const Tint& clearColor) {
         return;
     }
     ++mFrameNumber;
+    SdlTexture::frameBegun();
     const SDL_Color c = toSdlColor(clearColor);
     SDL_SetRenderDrawColor(renderer(), c.r, c.g, c.b, 255);
     SDL_RenderClear(renderer());
@@ -54,6 +55,10 @@ void SdlDrawing::drawTexture(const Texture& texture, const PixelRect& src, const
     SDL_Texture* handle = ours->handleFor(renderer());
     if (handle == nullptr) {
         return;
+    }
+    // Not scaled (or mirrored), no copy will ever stand in for it.
+    if ((static_cast<int>(to.w) == from.w && static_cast<int>(to.h) == from.h) || flipX || flipY) {
+        ours->drawnWhole();
     }
     const SDL_Color c = toSdlColor(tint);
     SDL_SetTextureColorMod(handle, c.r, c.g, c.b);

@@ -1,11 +1,15 @@
 #include "engine/backend/sdl/SdlPictures.h"
 #include "engine/core/Log.h"
 
-#include <SDL_image.h>
+#include "engine/backend/sdl/SdlPng.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <climits>
 #include <cstring>
@@ -62,6 +66,18 @@ void sayTooLarge(const std::string& path, int width, int height) {
 
 }  // namespace
 
+double SdlPictures::whenIdle() {
+    const SdlTexture::IdleRelease release = SdlTexture::releaseIdlePixels(SDL_GetTicks64());
+#if defined(__GLIBC__)
+    // glibc keeps what a level's pictures and their decoding freed for the next allocation,
+    // spread through the heap; handed back, a game sitting in a level holds what it shows.
+    if (release.changed) {
+        malloc_trim(0);
+    }
+#endif
+    return release.againIn == SdlTexture::kNever ? -1.0 : static_cast<double>(release.againIn) / 1000.0;
+}
+
 std::unique_ptr<Texture> SdlPictures::wrapSurface(SDL_Surface* surface, const std::string& what) {
     SdlTexturePtr texture = SdlTexture::textureOf(mWindow.rendererRef(), surface, mWindow.software());
     if (texture == nullptr) {
@@ -98,18 +114,20 @@ std::unique_ptr<Texture> SdlPictures::loadTexture(const std::string& path) {
                     return ready;
                 }
             }
-            SdlSurfacePtr picture(IMG_Load(path.c_str()));
+            std::string error;
+            SdlSurfacePtr picture = loadPicture(path, error);
             if (picture == nullptr) {
-                engine::logf("cannot load picture %s: %s", path.c_str(), IMG_GetError());
+                engine::logf("cannot load picture %s: %s", path.c_str(), error.c_str());
             }
             return picture;
         };
         return std::make_unique<SdlTexture>(width, height, mWindow.rendererRef(), std::move(decode),
                                             mWindow.software());
     }
-    SdlSurfacePtr picture(IMG_Load(path.c_str()));
+    std::string error;
+    SdlSurfacePtr picture = loadPicture(path, error);
     if (picture == nullptr) {
-        engine::logf("cannot load picture %s: %s", path.c_str(), IMG_GetError());
+        engine::logf("cannot load picture %s: %s", path.c_str(), error.c_str());
         return nullptr;
     }
     // Only a PNG says its size before it is decoded: any other kind is held to the limit after.
@@ -134,11 +152,10 @@ void SdlPictures::prefetchPicture(const std::string& path) {
     if (mFetches->pending.count(path) != 0) {
         return;
     }
-    // The decoders start here, not in two threads at once.
-    IMG_Init(IMG_INIT_PNG);
     try {
         mFetches->pending.emplace(path, std::async(std::launch::async, [path] {
-                                      SdlSurfacePtr picture(IMG_Load(path.c_str()));
+                                      std::string ignored;  // said when the picture is drawn
+                                      SdlSurfacePtr picture = loadPicture(path, ignored);
                                       // SDL keeps an error message per thread, freed only for threads of its own.
                                       SDL_TLSCleanup();
                                       return picture;

@@ -30,6 +30,11 @@ public:
     std::unique_ptr<Texture> renderText(const std::string& fontPath, float pixelSize, const std::string& utf8,
                                         TextAlign align);
 
+    // The game is idle: pixels nobody reads are given up, and the memory freed since the last
+    // time given back to the system. The seconds after which more would be given up; negative
+    // when nothing waits.
+    double whenIdle();
+
 private:
     std::unique_ptr<Texture> wrapSurface(SDL_Surface* surface, const std::string& what);
 

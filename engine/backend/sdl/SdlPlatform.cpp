@@ -94,6 +94,15 @@ bool SdlPlatform::waitForEvent(double timeoutSeconds) {
     if ((mSubsystems.flags & SDL_INIT_EVENTS) == 0 || !(timeoutSeconds > 0.0)) {
         return false;
     }
+    // A wait long enough to be idle gives memory back, and ends when more can be given back
+    // rather than at the next timer (a still screen may wait for ever).
+    constexpr double kIdle = 0.1;
+    if (timeoutSeconds >= kIdle) {
+        const double again = mPictures.whenIdle();
+        if (again >= 0.0) {
+            timeoutSeconds = std::min(timeoutSeconds, std::max(again, kIdle));
+        }
+    }
     // An opener that may still give up is looked at now and then, so its failure shows at once.
     if (mUrlOpener.watching(monotonicSeconds())) {
         timeoutSeconds = std::min(timeoutSeconds, UrlOpener::kPollSeconds);

@@ -207,6 +207,10 @@ bool holdsPixels(const Texture& texture) {
     return sdl != nullptr && sdl->holdsPixels();
 }
 
+void releaseIdlePictures(double seconds) {
+    SdlTexture::releaseIdlePixels(SDL_GetTicks64() + static_cast<std::uint64_t>(seconds * 1000.0));
+}
+
 Rgba readShownPixel(Platform& platform, int x, int y) {
     auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
     return pixelOf(sdl != nullptr ? sdl->shownPicture() : nullptr, x, y);

@@ -62,6 +62,8 @@ std::size_t scaledCopyCount(const Texture& texture);
 std::uint64_t trianglesDrawnInPlace(Platform& platform);
 // Whether a picture holds its own pixels now (one drawn only through a scaled copy does not).
 bool holdsPixels(const Texture& texture);
+// The idle release of pictures' memory, as if `seconds` had passed since now.
+void releaseIdlePictures(double seconds);
 
 // The code points of utf8 that the TrueType font at fontPath has no glyph for (each once, in
 // order of first appearance); every code point, or {0} alone, when the font cannot be opened.

@@ -1,11 +1,23 @@
 #include "engine/backend/sdl/SdlTexture.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
 
 namespace engine::backend {
 namespace {
 // SDL's own limit for a scaled blit.
 constexpr int kLargestScaledSide = 65535;
+
+// The pictures from files alive now, made and dropped on the main thread only; and whether any
+// came or went since the last idle release. Never destroyed: a cache torn down at exit may drop
+// its pictures after every static is gone.
+std::set<SdlTexture*>& picturesFromFiles() {
+    static auto* const pictures = new std::set<SdlTexture*>();
+    return *pictures;
+}
+bool gPicturesChanged = false;
+std::uint64_t gFrame = 0;  // frames begun
 }  // namespace
 
 SdlTexture::SdlTexture(SdlTexturePtr texture, const SdlRendererRef& renderer, Sampling sampling, bool opaque)
@@ -22,7 +34,56 @@ SdlTexture::SdlTexture(int width, int height, const SdlRendererRef& renderer, De
       mHeight(height),
       mDecode(std::move(decode)),
       mSoftware(software),
-      mStreaming(software) {}
+      mStreaming(software) {
+    picturesFromFiles().insert(this);
+    gPicturesChanged = true;
+}
+
+SdlTexture::~SdlTexture() {
+    if (picturesFromFiles().erase(this) != 0) {
+        gPicturesChanged = true;
+    }
+}
+
+void SdlTexture::frameBegun() { ++gFrame; }
+
+SdlTexture::IdleRelease SdlTexture::releaseIdlePixels(std::uint64_t now) {
+    IdleRelease result{std::exchange(gPicturesChanged, false), kNever};
+    for (SdlTexture* picture : picturesFromFiles()) {
+        if (!picture->mSoftware || !picture->mDecode || picture->mUnreadable) {
+            continue;
+        }
+        // Out of the picture for a while (the main menu's background during a level):
+        // everything goes, copies too; the next draw makes its copy straight from the file again.
+        const bool holdsAny = picture->mTexture != nullptr || !picture->mCopies.empty();
+        if (holdsAny && picture->mLastDrawnFrame != gFrame) {
+            const std::uint64_t due = picture->mLastDrawn + kUnseenMilliseconds;
+            if (now >= due) {
+                picture->mTexture.reset();
+                picture->mCopies.clear();
+                picture->mCopiedFromFile = false;
+                result.changed = true;
+                continue;
+            }
+            result.againIn = std::min(result.againIn, due - now);
+        }
+        if (picture->mTexture == nullptr || picture->mDrawnWhole) {
+            continue;
+        }
+        const bool drawnThroughCopies = std::any_of(picture->mCopies.begin(), picture->mCopies.end(),
+                                                    [](const ScaledCopy& copy) { return copy.texture != nullptr; });
+        if (!drawnThroughCopies) {
+            continue;  // drawn at its own size: its pixels are what is drawn
+        }
+        if (std::exchange(picture->mPixelsWanted, false)) {
+            result.againIn = std::min(result.againIn, kPixelsAgainMilliseconds);
+            continue;
+        }
+        picture->mTexture.reset();
+        result.changed = true;
+    }
+    return result;
+}
 
 SdlTexturePtr SdlTexture::textureOf(const SdlRendererRef& renderer, SDL_Surface* surface, bool software) {
     if (renderer == nullptr || surface == nullptr) {
@@ -58,6 +119,7 @@ SdlTexturePtr SdlTexture::textureOf(const SdlRendererRef& renderer, SDL_Surface*
 }
 
 bool SdlTexture::decode() const {
+    mPixelsWanted = true;
     if (mTexture != nullptr) {
         return true;
     }
@@ -154,6 +216,8 @@ SDL_Texture* SdlTexture::handleFor(const SDL_Renderer* renderer) const {
     if (!belongsTo(renderer) || !decode()) {
         return nullptr;
     }
+    mLastDrawn = SDL_GetTicks64();
+    mLastDrawnFrame = gFrame;
     return mTexture.get();
 }
 
@@ -180,6 +244,8 @@ SDL_Texture* SdlTexture::scaledCopy(const SDL_Renderer* renderer, const SDL_Rect
         return nullptr;
     }
     ++mUses;
+    mLastDrawn = SDL_GetTicks64();
+    mLastDrawnFrame = gFrame;
     for (ScaledCopy& copy : mCopies) {
         if (copy.width != width || copy.height != height || copy.scaling != scaling ||
             !SDL_RectEquals(&copy.from, &from)) {

@@ -34,6 +34,28 @@ public:
     // A picture of width x height pixels, decoded by `decode` when first wanted. software says
     // that the renderer is SDL's own, where the texture is made streaming and copies are kept.
     SdlTexture(int width, int height, const SdlRendererRef& renderer, Decoder decode, bool software);
+    SdlTexture(const SdlTexture&) = delete;
+    SdlTexture& operator=(const SdlTexture&) = delete;
+    ~SdlTexture() override;
+
+    // While the game is idle: the pictures from files on the software renderer that are drawn
+    // only through their scaled copies, and whose own pixels (a face turning reads them) nobody
+    // has read since the last call, give those pixels up; they are decoded again when wanted.
+    // A picture left out of the last frame drawn, and not drawn for kUnseenMilliseconds, gives
+    // up its copies too (a still screen keeps all it shows, however long it stays). Says whether
+    // any picture came, went or gave memory up since the last call (it may then be given back
+    // to the system), and in how many milliseconds a call would give up more (kNever: none).
+    // now: SDL's ticks (SDL_GetTicks64).
+    static constexpr std::uint64_t kNever = ~std::uint64_t{0};
+    struct IdleRelease {
+        bool changed = false;
+        std::uint64_t againIn = kNever;
+    };
+    static IdleRelease releaseIdlePixels(std::uint64_t now);
+    static constexpr std::uint64_t kUnseenMilliseconds = 2000;
+    static constexpr std::uint64_t kPixelsAgainMilliseconds = 250;
+    // A frame is being drawn: pictures drawn from now on are in it.
+    static void frameBegun();
 
     // The texture `renderer` draws a surface with: streaming on the software renderer, so that
     // its pixels can be read for scaled copies. Null when SDL cannot make it.
@@ -54,6 +76,9 @@ public:
     // The SDL texture, or null when it does not belong to `renderer` (made by another surface,
     // or its renderer is gone and took the texture with it) or its file no longer decodes.
     SDL_Texture* handleFor(const SDL_Renderer* renderer) const;
+    // Says that the picture is drawn from its own pixels as a plain copy (a still screen redraws
+    // it now and then): they are never given up while idle.
+    void drawnWhole() const { mDrawnWhole = true; }
     // Made by `renderer`, whether or not its pixels are decoded yet.
     bool belongsTo(const SDL_Renderer* renderer) const;
     // Whether the picture's own pixels are held now (a picture from a file until first drawn,
@@ -120,6 +145,10 @@ private:
     mutable bool mStreaming = false;
     mutable std::vector<ScaledCopy> mCopies;
     mutable std::uint64_t mUses = 0;
+    mutable bool mPixelsWanted = false;         // since the last idle release
+    mutable std::uint64_t mLastDrawn = 0;       // SDL's ticks
+    mutable std::uint64_t mLastDrawnFrame = 0;  // counted by frameBegun
+    mutable bool mDrawnWhole = false;           // drawn from its own pixels as a plain copy: they stay
 };
 
 }  // namespace engine::backend

@@ -4,7 +4,7 @@
 #include "engine/backend/sdl/SdlRendererChoice.h"
 #include "engine/backend/sdl/SdlX11.h"
 
-#include <SDL_image.h>
+#include "engine/backend/sdl/SdlPng.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -98,35 +98,6 @@ bool writeAll(int fd, const char* bytes, std::size_t size) {
         size -= static_cast<std::size_t>(count);
     }
     return true;
-}
-
-// A PNG encoded into memory, so that every write of it, and the close, can be checked.
-std::optional<std::string> encodePng(SDL_Surface* picture) {
-    std::string bytes;
-    SDL_RWops* out = SDL_AllocRW();
-    if (out == nullptr) {
-        return std::nullopt;
-    }
-    out->hidden.unknown.data1 = &bytes;
-    out->size = [](SDL_RWops*) -> Sint64 { return -1; };
-    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    out->write = [](SDL_RWops* context, const void* from, size_t size, size_t count) -> size_t {
-        auto* into = static_cast<std::string*>(context->hidden.unknown.data1);
-        into->append(static_cast<const char*>(from), size * count);
-        return count;
-    };
-    out->seek = [](SDL_RWops* context, Sint64, int whence) -> Sint64 {
-        // Only asked where it stands: nothing is written but at the end.
-        return whence == RW_SEEK_CUR
-                   ? static_cast<Sint64>(static_cast<std::string*>(context->hidden.unknown.data1)->size())
-                   : -1;
-    };
-    out->close = [](SDL_RWops* context) {
-        SDL_FreeRW(context);
-        return 0;
-    };
-    const bool encoded = IMG_SavePNG_RW(picture, out, 1) == 0;
-    return encoded ? std::optional<std::string>(std::move(bytes)) : std::nullopt;
 }
 
 // SDL's video drivers that draw where nobody can see.
@@ -328,10 +299,11 @@ void SdlWindow::setWindowIcon() {
     if (mWindow == nullptr) {
         return;
     }
-    if (SdlSurfacePtr icon{IMG_Load(mConfig.iconPath.c_str())}) {
+    std::string error;
+    if (SdlSurfacePtr icon = loadPicture(mConfig.iconPath, error)) {
         SDL_SetWindowIcon(mWindow.get(), icon.get());
     } else {
-        engine::logf("cannot load the window icon %s: %s", mConfig.iconPath.c_str(), IMG_GetError());
+        engine::logf("cannot load the window icon %s: %s", mConfig.iconPath.c_str(), error.c_str());
     }
 }
 
@@ -646,7 +618,7 @@ bool SdlWindow::saveScreenshot(const std::string& path) {
     const bool wholeWindow = mOffscreen != nullptr && mFrame != nullptr;
     SdlSurfacePtr frame = wholeWindow ? nullptr : readFrame();
     SDL_Surface* picture = wholeWindow ? mOffscreen.get() : frame.get();
-    const std::optional<std::string> png = picture != nullptr ? encodePng(picture) : std::nullopt;
+    const std::optional<std::string> png = picture != nullptr ? encodeOpaquePng(picture) : std::nullopt;
     if (!png) {
         engine::logf("cannot write screenshot %s: %s", path.c_str(),
                      mRenderer == nullptr ? "no surface is open" : SDL_GetError());

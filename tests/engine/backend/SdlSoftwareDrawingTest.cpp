@@ -291,6 +291,66 @@ TEST_F(SoftwareDrawing, APictureFirstDrawnScaledKeepsOnlyItsCopyAndLooksTheSame)
     EXPECT_TRUE(fromCopies == reference);
 }
 
+// A face read by its turn keeps its pixels only while they are read: once the game has been idle
+// a moment with the face drawn flat from its copy, they go, and a later turn decodes them again
+// and looks as before.
+TEST_F(SoftwareDrawing, AnIdleGameGivesUpPixelsThatOnlyACopyShows) {
+    engine::Sprite* face = sprite("faces/apple.png", 160.0f, 120.0f, 0.37f);
+    const engine::backend::Texture& texture = *face->getTexture()->backendTexture();
+    engine::OrbitState orbit;
+    orbit.active = true;
+    orbit.angleZ = 30.0f;
+    face->setOrbit(orbit);
+    const std::vector<std::uint32_t> turning = draw(true);
+    ASSERT_TRUE(sdl::holdsPixels(texture)) << "the turn reads the picture's own pixels";
+    face->setOrbit(engine::OrbitState{});
+    draw(true);
+    const std::vector<std::uint32_t> flat = draw(true);
+    ASSERT_EQ(sdl::scaledCopyCount(texture), 1u);
+
+    // A wait that is no idle moment keeps them; two idle ones, with nothing read between, do not.
+    platform->waitForEvent(0.01);
+    platform->waitForEvent(0.2);
+    EXPECT_TRUE(sdl::holdsPixels(texture)) << "read since the last idle moment";
+    platform->waitForEvent(0.2);
+    EXPECT_FALSE(sdl::holdsPixels(texture));
+    EXPECT_TRUE(draw(true) == flat) << "the copy still shows it";
+    EXPECT_FALSE(sdl::holdsPixels(texture)) << "drawing the copy decodes nothing";
+
+    face->setOrbit(orbit);
+    EXPECT_TRUE(draw(true) == turning);
+    EXPECT_TRUE(sdl::holdsPixels(texture));
+
+    // Drawn at its own size as well, the picture is drawn from its pixels: they stay.
+    engine::Sprite* plain = sprite("faces/apple.png", 60.0f, 60.0f, 1.0f);
+    plain->setOrbit(engine::OrbitState{});
+    face->setOrbit(engine::OrbitState{});
+    draw(true);
+    platform->waitForEvent(0.2);
+    platform->waitForEvent(0.2);
+    EXPECT_TRUE(sdl::holdsPixels(*plain->getTexture()->backendTexture()));
+
+    // A still screen keeps what it shows, however long it stays.
+    sdl::releaseIdlePictures(60.0);
+    EXPECT_TRUE(sdl::holdsPixels(texture));
+    EXPECT_EQ(sdl::scaledCopyCount(texture), 1u);
+
+    // Left out of the picture for a while, it gives up its copies as well, and is drawn from its
+    // file again.
+    plain->removeFromParent();
+    face->retain();
+    face->removeFromParent();
+    draw(true);
+    sdl::releaseIdlePictures(0.5);
+    EXPECT_TRUE(sdl::holdsPixels(texture)) << "drawn a moment ago";
+    sdl::releaseIdlePictures(3.0);
+    EXPECT_FALSE(sdl::holdsPixels(texture));
+    EXPECT_EQ(sdl::scaledCopyCount(texture), 0u);
+    scene->addChild(face);
+    face->release();
+    EXPECT_TRUE(draw(true) == flat);
+}
+
 TEST_F(SoftwareDrawing, APictureKeepsOnlyAFewScaledCopies) {
     engine::Sprite* face = sprite("faces/apple.png", 160.0f, 120.0f, 0.3f);
     const engine::backend::Texture& texture = *face->getTexture()->backendTexture();
