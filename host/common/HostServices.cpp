@@ -10,17 +10,23 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/HostBridge.h"
 
 namespace {
 constexpr const char* kAds = "com/tallowbay/utils/AdsUtility";
 constexpr const char* kScore = "com/tallowbay/utils/ScoreUtility";
 constexpr const char* kUrl = "com/tallowbay/utils/URLUtility";
+constexpr const char* kDisplay = "com/tallowbay/utils/DisplayUtility";
 }  // namespace
 
 HostServices::HostServices(engine::backend::Platform& platform, HostServiceSettings settings,
                            const std::string& leaderboardPath)
-    : mPlatform(platform), mSettings(std::move(settings)), mLeaderboard(leaderboardPath) {}
+    : mPlatform(platform),
+      mSettings(std::move(settings)),
+      mLeaderboard(leaderboardPath),
+      mHistory(leaderboardPath.empty() ? std::string()
+                                       : RunHistory::pathInFolder(engine::AtomicFile::folderOf(leaderboardPath))) {}
 
 HostServices::~HostServices() {
     engine::HostBridge::clearStaticMethods();
@@ -47,22 +53,32 @@ void HostServices::registerMethods() {
     HostBridge::registerStaticMethod(kScore, "submitScore", "()V", [this] {
         // As a phone's host would: the score comes from the library's native method.
         if (const auto score = HostBridge::callNativeIntMethod(kScore, "getScore", "()I")) {
-            auto record = [this, total = *score] {
+            withFreshFiles([this, total = *score] {
                 if (mLeaderboard.record(total)) {
                     mJustMade = mLeaderboard.read().lastSerial;
                 }
-            };
-            if (mSettings.withFreshFiles) {
-                mSettings.withFreshFiles(record);
-            } else {
-                record();
-            }
+            });
         }
+        // A total is submitted once per won level: the level's seconds join the run's.
+        if (const auto seconds = HostBridge::callNativeIntMethod(kScore, "getLevelSecondsLeft", "()I")) {
+            mRunSeconds.push_back(*seconds);
+        }
+        return HostBridge::HostValue();
+    });
+    HostBridge::registerStaticMethod(kScore, "submitRun", "()V", [this] {
+        recordRun();
+        return HostBridge::HostValue();
+    });
+    HostBridge::registerStaticMethod(kScore, "submitPracticeLevel", "()V", [this] {
+        recordPracticeLevel();
         return HostBridge::HostValue();
     });
     HostBridge::registerStaticMethod(kScore, "showLeaderboard", "()V", [this] {
         showLeaderboard();
         return HostBridge::HostValue();
+    });
+    HostBridge::registerStaticMethod(kDisplay, "prefersReducedMotion", "()Z", [calm = mSettings.prefersReducedMotion] {
+        return HostBridge::HostValue(calm);
     });
     HostBridge::registerStaticMethod(kUrl, "moreGames", "()V", [this] {
         moreGames();
@@ -79,7 +95,8 @@ void HostServices::attach(engine::Director* director) {
     if (mSettings.bannerHeight > 0.0f) {
         mRoot->addChild(BannerStrip::create(mSettings.bannerHeight), 0);
     }
-    mOverlay = LeaderboardOverlay::create(mSettings.fontFile, mSettings.closeHint, mSettings.bannerHeight);
+    mOverlay =
+        LeaderboardOverlay::create(mSettings.fontFile, mSettings.closeHint, mSettings.bannerHeight, mSettings.texts);
     if (mOverlay != nullptr) {
         mRoot->addChild(mOverlay, 1);
     }
@@ -131,9 +148,42 @@ void HostServices::showPageNotOpened() {
 
 double HostServices::now() const { return mSettings.clock ? mSettings.clock() : mPlatform.monotonicSeconds(); }
 
+void HostServices::withFreshFiles(std::function<void()> change) {
+    if (mSettings.withFreshFiles) {
+        mSettings.withFreshFiles(std::move(change));
+    } else {
+        change();
+    }
+}
+
+void HostServices::recordRun() {
+    using engine::HostBridge;
+    std::vector<std::int32_t> seconds = std::move(mRunSeconds);
+    mRunSeconds.clear();
+    const auto total = HostBridge::callNativeIntMethod(kScore, "getRunTotal", "()I");
+    const auto reached = HostBridge::callNativeIntMethod(kScore, "getRunLevelReached", "()I");
+    if (!total || !reached) {
+        return;
+    }
+    // A run the history cannot hold (figures the game never gives) is refused there, unstored.
+    withFreshFiles([this, total = *total, reached = *reached, seconds = std::move(seconds)] {
+        static_cast<void>(mHistory.recordRun(total, reached, seconds));
+    });
+}
+
+void HostServices::recordPracticeLevel() {
+    const auto result = engine::HostBridge::callNativeIntMethod(kScore, "getPracticeResult", "()I");
+    if (!result || *result < 0) {
+        return;
+    }
+    withFreshFiles([this, difficulty = *result / 2, won = *result % 2 == 1] {
+        static_cast<void>(mHistory.recordPractice(difficulty, won));
+    });
+}
+
 void HostServices::showLeaderboard() {
     if (mOverlay != nullptr) {
-        mOverlay->show(mLeaderboard.read(), mJustMade);
+        mOverlay->show(mLeaderboard.read(), mJustMade, mHistory.read());
     }
 }
 

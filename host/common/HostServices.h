@@ -7,6 +7,10 @@
 //   "submitScore"             asks the library's native getScore and records the total
 //   "showLeaderboard"         shows the stored list over the game
 //   "isLeaderboardAvailable"  whether the list can be stored
+//   "submitRun"               records the challenge run that ended in the progress history
+//   "submitPracticeLevel"     counts a practice level in the history's tally
+//   "prefersReducedMotion"    whether the player's system asks for less motion (the setting's
+//                             first value)
 //   "moreGames"               opens the page of further games with the platform's URL opener, at
 //                             most once in kMoreGamesInterval; a page that cannot be opened says so
 //
@@ -17,8 +21,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Leaderboard.h"
+#include "RunHistory.h"
 
 namespace engine {
 class Director;
@@ -42,6 +48,10 @@ struct HostServiceSettings {
     // The notice "more games" shows when there is no page of further games (moreGamesUrl
     // empty); empty: it does nothing then.
     std::string noMoreGamesPage;
+    // The player's system asks for less motion (a browser's prefers-reduced-motion).
+    bool prefersReducedMotion = false;
+    // The text of a key of the game's strings, for what the host draws; empty: its English.
+    std::function<std::string(const char* key)> texts;
     // Seconds on any steady clock, for the more-games debounce; empty: the platform's.
     std::function<double()> clock;
     // Runs a change of the stored list once the host's other copies of the game have had their
@@ -77,6 +87,8 @@ public:
     void showNotice(const std::string& text);
 
     Leaderboard& leaderboard() { return mLeaderboard; }
+    // Beside the leaderboard, in the same folder.
+    RunHistory& history() { return mHistory; }
     // Null before attach.
     LeaderboardOverlay* overlay() const { return mOverlay; }
     NoticeOverlay* notice() const { return mNotice; }
@@ -84,6 +96,10 @@ public:
 private:
     void showLeaderboard();
     void moreGames();
+    void recordRun();
+    void recordPracticeLevel();
+    // Runs a change of a stored file as withFreshFiles says.
+    void withFreshFiles(std::function<void()> change);
     bool handleEvent(const engine::backend::Event& event);
     void showPageNotOpened();
     double now() const;
@@ -91,6 +107,9 @@ private:
     engine::backend::Platform& mPlatform;
     HostServiceSettings mSettings;
     Leaderboard mLeaderboard;
+    RunHistory mHistory;
+    // The seconds left on each level the current run has won, as the game reported them.
+    std::vector<std::int32_t> mRunSeconds;
     engine::Director* mDirector = nullptr;
     // Retained: the root drawn above every scene (also retained by the director while attached).
     engine::Node* mRoot = nullptr;

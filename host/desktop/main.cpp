@@ -237,6 +237,7 @@ int main(int argc, char** argv) {
     settings.bannerHeight = options.bannerHeight;
     settings.moreGamesUrl = options.moreGamesUrl;
     settings.pageNotOpened = localizedString("more.games.unavailable");
+    settings.texts = [](const char* key) { return std::string(localizedString(key)); };
     auto host = std::make_unique<HostServices>(*platform, settings, HostServices::defaultLeaderboardPath(*platform));
     host->registerMethods();
 

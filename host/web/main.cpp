@@ -351,6 +351,11 @@ int main() {
     settings.bannerHeight = 0.0f;
     settings.closeHint = "Tap to close";
     settings.noMoreGamesPage = localizedString("more.games.coming");
+    settings.texts = [](const char* key) { return std::string(localizedString(key)); };
+    // The calm-motion setting's first value follows the browser's own.
+    settings.prefersReducedMotion = EM_ASM_INT({
+        return typeof matchMedia === "function" && matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+    }) != 0;
     // Every tab keeps its own copy of the folder: a score joins the list as every tab stored it.
     settings.withFreshFiles = [](std::function<void()> change) { web::withFreshFolder(std::move(change)); };
     page.host =

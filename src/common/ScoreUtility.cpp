@@ -8,6 +8,12 @@ static_assert(std::atomic<std::uint32_t>::is_always_lock_free, "the host reads t
 
 namespace {
 
+// What the host reads back through the natives below, from any thread.
+std::atomic<std::uint32_t> gLevelSecondsLeft{0};
+std::atomic<std::uint32_t> gRunTotal{0};
+std::atomic<std::uint32_t> gRunLevelReached{0};
+std::atomic<std::int32_t> gPracticeResult{0};
+
 bool findHostMethod(engine::HostBridge::MethodInfo& method, const char* name, const char* signature) {
     return engine::HostBridge::getStaticMethodInfo(method, ScoreUtility::kHostClass, name, signature);
 }
@@ -15,7 +21,17 @@ bool findHostMethod(engine::HostBridge::MethodInfo& method, const char* name, co
 // The host may look for the native as soon as the library is in memory, as it would for a JNI
 // library's natives, so it is registered when the library is loaded.
 [[maybe_unused]] const bool gScoreNativeRegistered = [] {
-    engine::HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getScore", "()I", &ScoreUtility::getScore);
+    using engine::HostBridge;
+    HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getScore", "()I", &ScoreUtility::getScore);
+    HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getLevelSecondsLeft", "()I", [] {
+        return static_cast<std::int32_t>(gLevelSecondsLeft.load());
+    });
+    HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getRunTotal", "()I",
+                                     [] { return static_cast<std::int32_t>(gRunTotal.load()); });
+    HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getRunLevelReached", "()I",
+                                     [] { return static_cast<std::int32_t>(gRunLevelReached.load()); });
+    HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getPracticeResult", "()I",
+                                     [] { return gPracticeResult.load(); });
     return true;
 }();
 
@@ -28,6 +44,25 @@ void ScoreUtility::setTotalScore(std::uint32_t score) { mTotalScore.store(score)
 void ScoreUtility::submitScore() {
     engine::HostBridge::MethodInfo method;
     if (findHostMethod(method, "submitScore", "()V")) {
+        engine::HostBridge::callStaticVoidMethod(method);
+    }
+}
+
+void ScoreUtility::setLevelSecondsLeft(std::uint32_t seconds) { gLevelSecondsLeft.store(seconds); }
+
+void ScoreUtility::submitRun(std::uint32_t total, std::uint32_t levelReached) {
+    gRunTotal.store(total);
+    gRunLevelReached.store(levelReached);
+    engine::HostBridge::MethodInfo method;
+    if (findHostMethod(method, "submitRun", "()V")) {
+        engine::HostBridge::callStaticVoidMethod(method);
+    }
+}
+
+void ScoreUtility::submitPracticeLevel(std::int32_t difficulty, bool won) {
+    gPracticeResult.store(difficulty * 2 + (won ? 1 : 0));
+    engine::HostBridge::MethodInfo method;
+    if (findHostMethod(method, "submitPracticeLevel", "()V")) {
         engine::HostBridge::callStaticVoidMethod(method);
     }
 }

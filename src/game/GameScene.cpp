@@ -1,5 +1,6 @@
 #include "game/GameScene.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cards/Button.h"
@@ -79,6 +80,8 @@ bool GameScene::init(GameType* gameType) {
     setGameType(gameType);
     mNextLevelId = 0;
     mActive = true;
+    mRunOpen = modeOf(mGameType) == ModeChallenge;
+    mLevelReached = 0;
 
     MenuManager::initialize(this);
     ResultListener::initialize(this);
@@ -232,6 +235,7 @@ void GameScene::updateLevelScene() {
     if (mode == ModeChallenge) {
         char levelNumber[16] = "";
         const std::uint32_t shown = (mLevel != nullptr ? mLevel->getId() : mNextLevelId) + 1;
+        mLevelReached = std::max(mLevelReached, mNextLevelId + 1);
         std::snprintf(levelNumber, sizeof levelNumber, "%i", static_cast<int>(shown));
         mCountTime = mLevel != nullptr ? mLevel->getTime() : 0;
         updateTime();
@@ -333,6 +337,7 @@ void GameScene::gameMenu() {
     if (mLeaving) {
         return;
     }
+    endRun();
     leave();
     engine::Director::getInstance()->replaceScene(GameMenu::scene());
 }
