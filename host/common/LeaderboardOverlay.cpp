@@ -63,6 +63,7 @@ constexpr KeyText kEnglish[] = {
     {"progress.tab", "Progress"},
     {"progress.empty", "No challenge runs played yet"},
     {"progress.chart", "Totals of the last %s runs"},
+    {"progress.chart.first", "Your first run"},
     {"progress.oldest", "oldest"},
     {"progress.newest", "newest"},
     {"progress.runs", "Runs played: %s"},
@@ -278,8 +279,10 @@ void LeaderboardOverlay::layOutProgress(float y) {
         line(text("progress.empty"), kFigureSize, kProgressEmptyHeight, kTextColor);
         mChartArea = engine::Rect();
     } else {
-        line(fill(text("progress.chart"), std::to_string(summary.chart.size())), kSmallSize, kChartCaptionHeight,
-             kTextColor);
+        const std::string caption = summary.chart.size() == 1
+                                        ? text("progress.chart.first")
+                                        : fill(text("progress.chart"), std::to_string(summary.chart.size()));
+        line(caption, kSmallSize, kChartCaptionHeight, kTextColor);
         mChartArea = engine::Rect(box.getMinX() + kChartLeft * unit, y - kChartHeight * unit,
                                   box.size.width - (kChartLeft + kChartRight) * unit, kChartHeight * unit);
         const std::int32_t best = summary.chart[*summary.chartBest];

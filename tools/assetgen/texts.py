@@ -48,6 +48,7 @@ STRINGS = [
     ("progress.tab", "Progress"),
     ("progress.empty", "No challenge runs played yet"),
     ("progress.chart", "Totals of the last %s runs"),
+    ("progress.chart.first", "Your first run"),
     ("progress.oldest", "oldest"),
     ("progress.newest", "newest"),
     ("progress.runs", "Runs played: %s"),
