@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "ScenarioFixture.h"
@@ -185,12 +186,23 @@ TEST_F(CalmMotion, TheSwitchOnTheHowToPlayPanelByTouchAndByKeysIsKept) {
         << "written down at once, for the next launch";
     ASSERT_EQ(menuStack(), Ids{MenuManager::kHowToPlayMenu}) << "the panel stays up";
 
-    // The keys reach it as any entry: the first arrow shows the highlight, Enter chooses.
+    // The keys reach it as any entry: the first arrow shows the highlight, then each arrow goes
+    // towards the entry, and Enter chooses it.
+    auto* navigator = engine::Director::getInstance()->getKeyboardNavigator();
+    auto middle = [](const engine::Node* node) {
+        const engine::Size size = node->getContentSize();
+        return node->convertToWorldSpace(engine::Point(size.width * 0.5f, size.height * 0.5f));
+    };
     pressKey(sdl::Key::Down);
-    for (int i = 0; i < 6 && engine::Director::getInstance()->getKeyboardNavigator()->highlighted() != entry; ++i) {
-        pressKey(sdl::Key::Down);
+    for (int i = 0; i < 8 && navigator->highlighted() != nullptr && navigator->highlighted() != entry; ++i) {
+        const engine::Point from = middle(navigator->highlighted());
+        const engine::Point to = middle(entry);
+        const float dx = to.x - from.x;
+        const float dy = to.y - from.y;
+        pressKey(std::fabs(dx) > std::fabs(dy) ? (dx > 0 ? sdl::Key::Right : sdl::Key::Left)
+                                               : (dy > 0 ? sdl::Key::Up : sdl::Key::Down));
     }
-    ASSERT_EQ(engine::Director::getInstance()->getKeyboardNavigator()->highlighted(), entry);
+    ASSERT_EQ(navigator->highlighted(), entry);
     pressKey(sdl::Key::Return);
     EXPECT_FALSE(SettingsManager::reducedMotion());
     EXPECT_EQ(shown(), "Reduce motion: off");
