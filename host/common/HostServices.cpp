@@ -20,6 +20,30 @@ constexpr const char* kUrl = "com/tallowbay/utils/URLUtility";
 constexpr const char* kDisplay = "com/tallowbay/utils/DisplayUtility";
 }  // namespace
 
+void useGameTexts(HostServiceSettings& settings, const std::function<const char*(const char*)>& localized) {
+    settings.pageNotOpened = localized("more.games.unavailable");
+    settings.scoresTexts.title = localized("menu.high.scores");
+    settings.scoresTexts.none = localized("scores.none");
+    settings.scoresTexts.hint = localized("scores.hint");
+    settings.scoresTexts.newRow = localized("scores.new");
+    LeaderboardTexts& texts = settings.scoresTexts;
+    texts.progressTab = localized("progress.tab");
+    texts.progressEmpty = localized("progress.empty");
+    texts.chart = localized("progress.chart");
+    texts.chartFirst = localized("progress.chart.first");
+    texts.oldest = localized("progress.oldest");
+    texts.newest = localized("progress.newest");
+    texts.runs = localized("progress.runs");
+    texts.best = localized("progress.best");
+    texts.median = localized("progress.median");
+    texts.furthest = localized("progress.furthest");
+    texts.seconds = localized("progress.seconds");
+    texts.practice = localized("progress.practice");
+    texts.easy = localized("practice.easy");
+    texts.normal = localized("practice.normal");
+    texts.hard = localized("practice.hard");
+}
+
 HostServices::HostServices(engine::backend::Platform& platform, HostServiceSettings settings,
                            const std::string& leaderboardPath)
     : mPlatform(platform),
@@ -95,8 +119,8 @@ void HostServices::attach(engine::Director* director) {
     if (mSettings.bannerHeight > 0.0f) {
         mRoot->addChild(BannerStrip::create(mSettings.bannerHeight), 0);
     }
-    mOverlay =
-        LeaderboardOverlay::create(mSettings.fontFile, mSettings.closeHint, mSettings.bannerHeight, mSettings.texts);
+    mOverlay = LeaderboardOverlay::create(mSettings.fontFile, mSettings.closeHint, mSettings.bannerHeight,
+                                          mSettings.scoresTexts);
     if (mOverlay != nullptr) {
         mRoot->addChild(mOverlay, 1);
     }

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "Leaderboard.h"
+#include "LeaderboardOverlay.h"
 #include "RunHistory.h"
 
 namespace engine {
@@ -35,7 +36,6 @@ struct Event;
 }  // namespace backend
 }  // namespace engine
 
-class LeaderboardOverlay;
 class NoticeOverlay;
 
 struct HostServiceSettings {
@@ -50,8 +50,8 @@ struct HostServiceSettings {
     std::string noMoreGamesPage;
     // The player's system asks for less motion (a browser's prefers-reduced-motion).
     bool prefersReducedMotion = false;
-    // The text of a key of the game's strings, for what the host draws; empty: its English.
-    std::function<std::string(const char* key)> texts;
+    // The high-scores panel's own words.
+    LeaderboardTexts scoresTexts;
     // Seconds on any steady clock, for the more-games debounce; empty: the platform's.
     std::function<double()> clock;
     // Runs a change of the stored list once the host's other copies of the game have had their
@@ -59,6 +59,10 @@ struct HostServiceSettings {
     // so the page reads theirs back first. Empty: at once (the lock covers every process).
     std::function<void(std::function<void()>)> withFreshFiles;
 };
+
+// Fills the panel's words and the unopened-page notice from the game's strings (localized is
+// the game's localizedString; the host library does not link the game itself).
+void useGameTexts(HostServiceSettings& settings, const std::function<const char*(const char*)>& localized);
 
 class HostServices {
 public:

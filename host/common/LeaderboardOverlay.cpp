@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <utility>
 
 #include "engine/core/Ref.h"
 #include "engine/graphics/DrawPrimitives.h"
@@ -53,30 +54,6 @@ constexpr engine::ColorRGBA kLineColor{200 / 255.0f, 200 / 255.0f, 7 / 255.0f, 1
 constexpr engine::ColorRGBA kBestColor{1.0f, 200 / 255.0f, 7 / 255.0f, 1.0f};
 constexpr engine::ColorRGBA kTabLine{1.0f, 150 / 255.0f, 0.0f, 1.0f};
 
-// The English of every key the screen uses, for a host that gives no strings.
-struct KeyText {
-    const char* key;
-    const char* english;
-};
-constexpr KeyText kEnglish[] = {
-    {"menu.high.scores", "High scores"},
-    {"progress.tab", "Progress"},
-    {"progress.empty", "No challenge runs played yet"},
-    {"progress.chart", "Totals of the last %s runs"},
-    {"progress.chart.first", "Your first run"},
-    {"progress.oldest", "oldest"},
-    {"progress.newest", "newest"},
-    {"progress.runs", "Runs played: %s"},
-    {"progress.best", "Best total: %s"},
-    {"progress.median", "Median of the last ten: %s"},
-    {"progress.furthest", "Furthest level: %s"},
-    {"progress.seconds", "Best seconds left, level by level"},
-    {"progress.practice", "Practice, won / lost"},
-    {"practice.easy", "Easy"},
-    {"practice.normal", "Normal"},
-    {"practice.hard", "Hard"},
-};
-
 void fillQuad(const Point (&corners)[4], const engine::ColorRGBA& color) { engine::drawSolidPoly(corners, 4, color); }
 
 void fillRect(const engine::Rect& r, const engine::ColorRGBA& color) {
@@ -125,7 +102,7 @@ Point eventPoint(const engine::backend::Event& event) {
 }  // namespace
 
 LeaderboardOverlay* LeaderboardOverlay::create(const std::string& fontFile, const std::string& closeHint,
-                                               float bannerHeight, Texts texts) {
+                                               float bannerHeight, LeaderboardTexts texts) {
     auto* overlay = new LeaderboardOverlay();
     overlay->mTexts = std::move(texts);
     return engine::autoreleasedOrNull(overlay, overlay->initDialog(fontFile, closeHint, bannerHeight));
@@ -154,21 +131,6 @@ std::string LeaderboardOverlay::formatFigure(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", value);
     return text;
-}
-
-std::string LeaderboardOverlay::text(const char* key) const {
-    if (mTexts) {
-        std::string found = mTexts(key);
-        if (!found.empty() && found != key) {
-            return found;
-        }
-    }
-    for (const KeyText& entry : kEnglish) {
-        if (std::string_view(entry.key) == key) {
-            return entry.english;
-        }
-    }
-    return key;
 }
 
 void LeaderboardOverlay::show(const LeaderboardData& data, std::optional<std::uint64_t> justMade,
@@ -221,8 +183,8 @@ float LeaderboardOverlay::layOutTabs() {
     mActiveTab = scores ? left : right;
     mOtherTab = scores ? right : left;
     // The other page's tab points to it, as the arrow key that turns to it.
-    const std::string scoresText = scores ? text("menu.high.scores") : "< " + text("menu.high.scores");
-    const std::string progressText = scores ? text("progress.tab") + " >" : text("progress.tab");
+    const std::string scoresText = scores ? mTexts.title : "< " + mTexts.title;
+    const std::string progressText = scores ? mTexts.progressTab + " >" : mTexts.progressTab;
     const float mid = bottom + kTabHeight * 0.5f * unit;
     addLabel(scoresText, kTabSize, Point(left.getMidX(), mid), Point(0.5f, 0.5f), scores ? kCaptionColor : kActionColor,
              half - 4.0f * unit);
@@ -237,9 +199,9 @@ void LeaderboardOverlay::layOutScores(float y) {
     const float left = box.getMinX();
     const std::size_t rows = mData.entries.size();
     if (rows == 0) {
-        addLabel("No scores yet", kRowSize, Point(box.getMidX(), y - 24.0f * unit), Point(0.5f, 0.5f), kTextColor);
-        addLabel("Win a challenge level to get on the board", kHintSize, Point(box.getMidX(), y - 50.0f * unit),
-                 Point(0.5f, 0.5f), kTextColor, box.size.width - 24.0f * unit);
+        addLabel(mTexts.none, kRowSize, Point(box.getMidX(), y - 24.0f * unit), Point(0.5f, 0.5f), kTextColor);
+        addLabel(mTexts.hint, kHintSize, Point(box.getMidX(), y - 50.0f * unit), Point(0.5f, 0.5f), kTextColor,
+                 box.size.width - 24.0f * unit);
     }
     const LeaderboardEntry* newest = Leaderboard::newest(mData);
     const LeaderboardEntry* marked = newest != nullptr && mJustMade && newest->serial == *mJustMade ? newest : nullptr;
@@ -253,9 +215,15 @@ void LeaderboardOverlay::layOutScores(float y) {
         const std::string date = formatDate(entry.recordedAt);
         addLabel(rank, kRowSize, Point(left + 44.0f * unit, mid), Point(1.0f, 0.5f), color);
         addLabel(total, kRowSize, Point(left + 142.0f * unit, mid), Point(1.0f, 0.5f), color);
-        addLabel(date, kRowSize, Point(left + 158.0f * unit, mid), Point(0.0f, 0.5f), color);
+        const engine::Label* dateLabel =
+            addLabel(date, kRowSize, Point(left + 158.0f * unit, mid), Point(0.0f, 0.5f), color);
         if (isMarked) {
-            addLabel("new", kTagSize, Point(box.getMaxX() - 14.0f * unit, mid), Point(1.0f, 0.5f), kMarkedColor);
+            // Between the date and the panel's edge; a longer word than "new" is made smaller.
+            const float dateEnd =
+                left + 158.0f * unit + (dateLabel != nullptr ? dateLabel->getContentSize().width : 0.0f);
+            const float tagEnd = box.getMaxX() - 14.0f * unit;
+            addLabel(mTexts.newRow, kTagSize, Point(tagEnd, mid), Point(1.0f, 0.5f), kMarkedColor,
+                     std::max(tagEnd - dateEnd - 4.0f * unit, 1.0f));
             mMarkedRow = rank + " " + total + " " + date;
             setBand(engine::Rect(left + 10.0f * unit, mid - kRowHeight * 0.5f * unit, box.size.width - 20.0f * unit,
                                  kRowHeight * unit));
@@ -276,12 +244,12 @@ void LeaderboardOverlay::layOutProgress(float y) {
     };
 
     if (summary.chart.empty()) {
-        line(text("progress.empty"), kFigureSize, kProgressEmptyHeight, kTextColor);
+        line(mTexts.progressEmpty, kFigureSize, kProgressEmptyHeight, kTextColor);
         mChartArea = engine::Rect();
     } else {
         const std::string caption = summary.chart.size() == 1
-                                        ? text("progress.chart.first")
-                                        : fill(text("progress.chart"), std::to_string(summary.chart.size()));
+                                        ? mTexts.chartFirst
+                                        : fill(mTexts.chart, std::to_string(summary.chart.size()));
         line(caption, kSmallSize, kChartCaptionHeight, kTextColor);
         mChartArea = engine::Rect(box.getMinX() + kChartLeft * unit, y - kChartHeight * unit,
                                   box.size.width - (kChartLeft + kChartRight) * unit, kChartHeight * unit);
@@ -313,21 +281,21 @@ void LeaderboardOverlay::layOutProgress(float y) {
                               Point(labelX, mark.y + (above ? 11.0f : -11.0f) * unit), Point(0.5f, 0.5f),
                               kMarkedColor);
         const float endsY = mChartArea.getMinY() - kChartGap * 0.5f * unit;
-        addLabel(text("progress.oldest"), kTinySize, Point(mChartArea.getMinX(), endsY), Point(0.0f, 0.5f),
+        addLabel(mTexts.oldest, kTinySize, Point(mChartArea.getMinX(), endsY), Point(0.0f, 0.5f),
                  kTextColor);
-        addLabel(text("progress.newest"), kTinySize, Point(mChartArea.getMaxX(), endsY), Point(1.0f, 0.5f),
+        addLabel(mTexts.newest, kTinySize, Point(mChartArea.getMaxX(), endsY), Point(1.0f, 0.5f),
                  kTextColor);
         y = mChartArea.getMinY() - kChartGap * unit;
 
         const std::string median = summary.medianOfLastTen ? formatFigure(*summary.medianOfLastTen) : "-";
-        line(fill(text("progress.runs"), std::to_string(summary.played)), kFigureSize, kFigureHeight, kTextColor);
-        line(fill(text("progress.best"), std::to_string(summary.bestTotal.value_or(0))), kFigureSize, kFigureHeight,
+        line(fill(mTexts.runs, std::to_string(summary.played)), kFigureSize, kFigureHeight, kTextColor);
+        line(fill(mTexts.best, std::to_string(summary.bestTotal.value_or(0))), kFigureSize, kFigureHeight,
              kTextColor);
-        line(fill(text("progress.median"), median), kFigureSize, kFigureHeight, kTextColor);
-        line(fill(text("progress.furthest"), std::to_string(summary.furthestLevel)), kFigureSize, kFigureHeight,
+        line(fill(mTexts.median, median), kFigureSize, kFigureHeight, kTextColor);
+        line(fill(mTexts.furthest, std::to_string(summary.furthestLevel)), kFigureSize, kFigureHeight,
              kTextColor);
 
-        line(text("progress.seconds"), kSmallSize, kFigureHeight, kCaptionColor);
+        line(mTexts.seconds, kSmallSize, kFigureHeight, kCaptionColor);
         const float cellWidth = width / static_cast<float>(kCellsPerRow);
         for (std::size_t row = 0; row < kLevelCells / kCellsPerRow; ++row) {
             const float numberY = y - kCellNumberHeight * 0.5f * unit;
@@ -344,11 +312,11 @@ void LeaderboardOverlay::layOutProgress(float y) {
         }
     }
 
-    line(text("progress.practice"), kSmallSize, kFigureHeight, kCaptionColor);
-    const char* names[RunHistory::kDifficulties] = {"practice.easy", "practice.normal", "practice.hard"};
+    line(mTexts.practice, kSmallSize, kFigureHeight, kCaptionColor);
+    const std::string* names[RunHistory::kDifficulties] = {&mTexts.easy, &mTexts.normal, &mTexts.hard};
     std::string tally;
     for (int i = 0; i < RunHistory::kDifficulties; ++i) {
-        tally += (i > 0 ? "   " : "") + text(names[i]) + " " + std::to_string(mHistory.practice.won[i]) + " / " +
+        tally += (i > 0 ? "   " : "") + *names[i] + " " + std::to_string(mHistory.practice.won[i]) + " / " +
                  std::to_string(mHistory.practice.lost[i]);
     }
     line(tally, kFigureSize, kFigureHeight, kTextColor);

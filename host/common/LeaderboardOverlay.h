@@ -19,15 +19,39 @@
 #include "Leaderboard.h"
 #include "RunHistory.h"
 
+// What the panel says besides the figures, in the player's language (the hosts look the game's
+// keys up: "menu.high.scores", "scores.none", "scores.hint", "scores.new").
+struct LeaderboardTexts {
+    std::string title = "High scores";
+    std::string none = "No scores yet";
+    std::string hint = "Win a challenge level to get on the board";
+    std::string newRow = "new";
+    // The progress page ("progress.*", and the practice difficulties' names); chart, runs, best,
+    // median and furthest hold one "%s" for their figure.
+    std::string progressTab = "Progress";
+    std::string progressEmpty = "No challenge runs played yet";
+    std::string chart = "Totals of the last %s runs";
+    std::string chartFirst = "Your first run";
+    std::string oldest = "oldest";
+    std::string newest = "newest";
+    std::string runs = "Runs played: %s";
+    std::string best = "Best total: %s";
+    std::string median = "Median of the last ten: %s";
+    std::string furthest = "Furthest level: %s";
+    std::string seconds = "Best seconds left, level by level";
+    std::string practice = "Practice, won / lost";
+    std::string easy = "Easy";
+    std::string normal = "Normal";
+    std::string hard = "Hard";
+};
+
 class LeaderboardOverlay : public HostDialog {
 public:
     enum class Page { Scores, Progress };
-    // The text of a key of the game's strings; empty: the English built in.
-    using Texts = std::function<std::string(const char* key)>;
 
     // fontFile is relative to the assets root. closeHint is the last line (how to close it).
     static LeaderboardOverlay* create(const std::string& fontFile, const std::string& closeHint, float bannerHeight,
-                                      Texts texts = {});
+                                      LeaderboardTexts texts = {});
 
     // Lays the panel out for the current window and the given list and history, and shows the
     // page asked for. justMade is the serial of the total this session recorded last, if any:
@@ -59,13 +83,12 @@ public:
 
 private:
     LeaderboardOverlay() = default;
-    std::string text(const char* key) const;
     void layOut();
     float layOutTabs();
     void layOutScores(float top);
     void layOutProgress(float top);
 
-    Texts mTexts;
+    LeaderboardTexts mTexts;
     LeaderboardData mData;
     std::optional<std::uint64_t> mJustMade;
     RunHistoryData mHistory;

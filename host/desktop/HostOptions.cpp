@@ -4,8 +4,11 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
+
+#include "common/Language.h"
 
 #ifndef CARD_RECALL_VERSION
 #define CARD_RECALL_VERSION "unknown"
@@ -205,6 +208,11 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
                 return false;
             }
             options.moreGamesUrl = text;
+        } else if (arg == "--lang") {
+            if (!value(text)) {
+                return false;
+            }
+            options.language = text;
         } else {
             error = "unknown option " + quoted(arg);
             return false;
@@ -215,6 +223,25 @@ bool parseHostOptions(int argc, const char* const* argv, HostOptions& options, s
         return false;
     }
     return true;
+}
+
+const char* hostLanguage(const HostOptions& options, const std::function<const char*(const char*)>& lookup,
+                         std::string& note) {
+    note.clear();
+    if (options.language.empty()) {
+        return languageFromEnvironment(lookup);
+    }
+    if (const char* code = matchLanguage(options.language)) {
+        return code;
+    }
+    // The value is outside text: shown quoted and cut short, never used for anything else.
+    std::string shipped;
+    for (const char* code : kLanguages) {
+        shipped += shipped.empty() ? code : std::string(", ") + code;
+    }
+    note = "--lang " + quoted(std::string_view(options.language).substr(0, 40)) +
+           ": the game has no texts in that language; it shows English (it has " + shipped + ")";
+    return kDefaultLanguage;
 }
 
 std::string hostUsage() {
@@ -234,6 +261,9 @@ std::string hostUsage() {
         "  --more-games-url URL  the page the main menu's more-games entry opens\n"
         "                        (default " CARD_RECALL_MORE_GAMES_URL
         ")\n"
+        "  --lang CODE           show the texts in this language: en, de, fr, es, it,\n"
+        "                        pt-BR, nl or pl (default: the one LANGUAGE, LC_ALL,\n"
+        "                        LC_MESSAGES or LANG asks for, else English)\n"
         "  --version             print the version and exit\n"
         "  -h, --help            print this help and exit\n"
         "\n"
@@ -250,3 +280,13 @@ std::string hostUsage() {
 }
 
 std::string hostVersion() { return std::string("card-recall ") + CARD_RECALL_VERSION + "\n"; }
+
+void readSurfaceSwitches(engine::backend::SurfaceConfig& surface) {
+    const char* const fast = std::getenv("CARD_RECALL_SOFTWARE_FAST_PATHS");
+    surface.softwareFastPaths = fast == nullptr || std::string_view(fast) != "0";
+    if (const char* const started = std::getenv("CARD_RECALL_STARTUP_CLOCK")) {
+        const double nanoseconds = std::strtod(started, nullptr);
+        surface.startedAtNanoseconds = std::isfinite(nanoseconds) && nanoseconds > 0.0 ? nanoseconds : 0.0;
+    }
+    surface.logFrames = std::getenv("CARD_RECALL_LOG_FRAMES") != nullptr;
+}

@@ -2,8 +2,11 @@
 // The desktop program's command line: what each option means, how it is checked, and the
 // --help text. Anything wrong is refused with a message saying what, before a window opens.
 
+#include <functional>
 #include <optional>
 #include <string>
+
+#include "engine/backend/Backend.h"
 
 struct HostOptions {
     // --size: the window, in pixels. Unset: the window as the player left it, else 480 x 800
@@ -16,6 +19,8 @@ struct HostOptions {
     std::string screenshotPath;
     int frames = 1;
     std::string moreGamesUrl;
+    // --lang: the language asked for, as given; empty: the environment's (hostLanguage).
+    std::string language;
     bool help = false;
     bool version = false;
 };
@@ -39,6 +44,20 @@ void portraitSurfaceFor(int windowWidth, int windowHeight, int& surfaceWidth, in
 
 // False with a message when the banner is taller than half the surface the game draws on.
 bool checkBannerFits(float bannerHeight, int surfaceHeight, std::string& error);
+
+// What developers and measuring scripts ask of the surface through the environment:
+// CARD_RECALL_SOFTWARE_FAST_PATHS=0 draws through SDL's own paths only (scripts/compare-samples);
+// CARD_RECALL_STARTUP_CLOCK, the launcher's CLOCK_REALTIME in nanoseconds just before it starts
+// the game, logs when the first frame is shown, and CARD_RECALL_LOG_FRAMES=1 every frame
+// (scripts/measure-desktop).
+void readSurfaceSwitches(engine::backend::SurfaceConfig& surface);
+
+// The language the game shows: --lang's when given, else the one the environment asks for
+// (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as gettext reads them; lookup is std::getenv's shape).
+// Always an entry of kLanguages: a --lang naming none of them gives English, and note then says
+// so in one line; note is left empty otherwise.
+const char* hostLanguage(const HostOptions& options, const std::function<const char*(const char*)>& lookup,
+                         std::string& note);
 
 std::string hostUsage();
 std::string hostVersion();

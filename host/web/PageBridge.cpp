@@ -38,6 +38,14 @@ EM_JS(int, card_recall_faces_ready, (), {
 EM_JS(void, card_recall_fetch_music, (const char* path), {
     if (Module.cardRecallFetchMusic) Module.cardRecallFetchMusic(UTF8ToString(path));
 });
+// The page's ?lang= when it has one, else the browser's languages, best first, as one list.
+// Cut short: it is outside text, and a few tags are all the choice needs.
+EM_JS(int, card_recall_language_wishes, (char* out, int size), {
+    var params = new URLSearchParams(location.search);
+    var wishes = params.has('lang') ? params.get('lang')
+                                    : (navigator.languages || [navigator.language || '']).join(',');
+    stringToUTF8(String(wishes).slice(0, 200), out, size);
+});
 // clang-format on
 
 namespace web {
@@ -58,6 +66,12 @@ Box fitInto(const Box& content, const Box& area) {
 }
 
 void styleCanvas(const Box& box) { card_recall_style_canvas(box.w, box.h); }
+
+std::string languageWishes() {
+    char wishes[256] = {};
+    card_recall_language_wishes(wishes, sizeof wishes);
+    return wishes;
+}
 
 double pixelsPerPoint() { return card_recall_pixels_per_point(); }
 

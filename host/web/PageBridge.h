@@ -41,5 +41,8 @@ bool facesReady();
 // Asks the page to fetch the music into that path; the page calls card_recall_music_arrived.
 void fetchMusic(const std::string& path);
 void reload();
+// The languages the player asks for, best first and comma-separated: the page's ?lang= when it
+// has one (it overrides the browser's), else navigator.languages.
+std::string languageWishes();
 
 }  // namespace web

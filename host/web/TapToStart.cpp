@@ -1,15 +1,24 @@
 #include "TapToStart.h"
 
+#include "common/LocalizedString.h"
+
 TapToStart::TapToStart(engine::backend::Platform& platform, const std::string& assetsRoot)
     : mPlatform(platform), mFontPath(assetsRoot + "/font/Bayday.ttf") {
     mBackground = mPlatform.loadTexture(assetsRoot + "/main_menu_background.png");
-    setMessage("Tap to start");
+    setMessage(localizedString("tap.to.start"));
 }
 
 void TapToStart::setMessage(const std::string& message) {
     mMessage = message;
-    const float size = static_cast<float>(mPlatform.pixelWidth()) * 0.1f;
+    const auto width = static_cast<float>(mPlatform.pixelWidth());
+    const float size = width * 0.1f;
     mText = mPlatform.renderText(mFontPath, size, message, engine::backend::TextAlign::Center);
+    // A longer message (another language's) is made smaller until it fits across, never cut.
+    const float room = width * 0.9f;
+    if (mText != nullptr && static_cast<float>(mText->pixelWidth()) > room) {
+        mText = mPlatform.renderText(mFontPath, size * room / static_cast<float>(mText->pixelWidth()), message,
+                                     engine::backend::TextAlign::Center);
+    }
     mDirty = true;
 }
 

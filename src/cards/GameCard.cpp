@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "cards/CardTable.h"
 #include "cards/SpriteUtility.h"
 #include "common/GlobalUtility.h"
 #include "common/SettingsManager.h"
@@ -14,16 +15,13 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/TextureCache.h"
-#include "game/GameScene.h"
-#include "game/PairResult.h"
 
 namespace {
 constexpr float kParticles = 150.0f;
 constexpr float kEmissionRate = 350.0f;
 constexpr float kParticleSize = 5.0f;
 // Calm motion's glow: a halo round the card (the picture fades from its middle, which the card
-// covers), up in a moment and gone within the second
-// the burst would have taken.
+// covers), up in a moment and gone within the second the burst would have taken.
 constexpr float kGlowScale = 1.7f;
 constexpr float kGlowRise = 0.15f;
 constexpr float kGlowFall = 0.55f;
@@ -59,12 +57,12 @@ private:
 
 }  // namespace
 
-GameCard* GameCard::create(GameScene* gameScene, unsigned size, const std::string& top, const std::string& back) {
+GameCard* GameCard::create(CardTable* gameScene, unsigned size, const std::string& top, const std::string& back) {
     auto* card = new GameCard();
     return engine::autoreleasedOrNull(card, card->init(gameScene, size, top, back));
 }
 
-bool GameCard::init(GameScene* gameScene, unsigned size, const std::string& top, const std::string& back) {
+bool GameCard::init(CardTable* gameScene, unsigned size, const std::string& top, const std::string& back) {
     const float side = static_cast<float>(size);
     if (!Button::init(this, menu_selector(GameCard::checkCard), engine::Size(side, side))) {
         return false;
@@ -83,8 +81,8 @@ engine::Ref* GameCard::copyWithZone(engine::Zone* zone) { return copyCard(zone);
 
 bool GameCard::isEqual(const engine::Ref* other) const { return sameFace(other); }
 
-GameScene* GameCard::getGameScene() { return mGameScene; }
-void GameCard::setGameScene(GameScene* gameScene) { mGameScene = gameScene; }
+CardTable* GameCard::getGameScene() { return mGameScene; }
+void GameCard::setGameScene(CardTable* gameScene) { mGameScene = gameScene; }
 std::string GameCard::getBack() { return mBack; }
 void GameCard::setBack(std::string back) { mBack = std::move(back); }
 std::string GameCard::getTop() { return mTop; }
@@ -98,8 +96,8 @@ void GameCard::loadCard(const engine::Point& point, const engine::Size& size) {
     }
     mTopSprite = engine::Sprite::create(mTop.c_str());
     mBackSprite = engine::Sprite::create(mBack.c_str());
-    mGameScene->addChildByTag(GameScene::kCardLayer, mTopSprite);
-    mGameScene->addChildByTag(GameScene::kCardLayer, mBackSprite);
+    mGameScene->addCardNode(CardTable::CardLayer::Pictures, mTopSprite);
+    mGameScene->addCardNode(CardTable::CardLayer::Pictures, mBackSprite);
     SpriteUtility::sizeSprite(mTopSprite, size);
     SpriteUtility::sizeSprite(mBackSprite, size);
     // The content size is now the square while the picture keeps its own size and is scaled:
@@ -118,7 +116,7 @@ engine::Sprite* GameCard::addMark(const char* file) {
     engine::Sprite* mark = engine::Sprite::create(file);
     SpriteUtility::sizeSprite(mark, mTopSprite->getContentSize());
     mark->setAnchorPoint(mTopSprite->getAnchorPoint());
-    mGameScene->addChildByTag(GameScene::kCardLayer, mark);
+    mGameScene->addCardNode(CardTable::CardLayer::Pictures, mark);
     mark->setPosition(mTopSprite->getPosition());
     mark->setVisible(false);
     return mark;
@@ -130,7 +128,7 @@ void GameCard::loadTouchCard(const engine::Point& point, const engine::Size& siz
         return;
     }
     mTopSprite->setVisible(false);
-    mGameScene->registerTouchArea(this);
+    mGameScene->addTouchCard(this);
     mYesSprite = addMark("yes.png");
     mNoSprite = addMark("no.png");
 }
@@ -146,7 +144,7 @@ void GameCard::unloadScene() {}
 
 void GameCard::reset() {
     if (mGameScene != nullptr) {
-        mGameScene->unregisterTouchArea(this);
+        mGameScene->removeTouchCard(this);
     }
     removeAllChildrenWithCleanup(true);
     mRotating = false;
@@ -154,7 +152,7 @@ void GameCard::reset() {
 
 void GameCard::checkCard(engine::Ref* /*sender*/) {
     if (mGameScene != nullptr && mGameScene->getGameStatus() == StatusPlaying && mTurnedUp && !mRotating) {
-        PairResult::checkResult(this);
+        mGameScene->checkTappedCard(this);
     }
 }
 
@@ -261,7 +259,7 @@ void GameCard::showParticle() {
     particle->setPosVar({0.0f, 0.0f});
     mParticle = particle;
     if (mGameScene != nullptr) {
-        mGameScene->addChildByTag(GameScene::kParticleLayer, particle);
+        mGameScene->addCardNode(CardTable::CardLayer::Bursts, particle);
     }
 }
 
@@ -284,7 +282,7 @@ void GameCard::showGlow() {
                                                            Fade::create(kGlowFall, 0)));
     mGlow = glow;
     if (mGameScene != nullptr) {
-        mGameScene->addChildByTag(GameScene::kParticleLayer, glow);
+        mGameScene->addCardNode(CardTable::CardLayer::Bursts, glow);
     }
 }
 

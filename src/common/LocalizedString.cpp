@@ -2,11 +2,13 @@
 
 #include <optional>
 
+#include "common/Language.h"
 #include "engine/services/FileUtils.h"
 
 namespace {
 
-constexpr const char* kStringsFile = "en.lproj/Localizable.strings";
+const char* gLanguage = kDefaultLanguage;
+bool gLoaded = false;
 
 // Filled once and never changed afterwards, so the texts handed out stay where they are.
 std::map<std::string, std::string>& table() {
@@ -68,16 +70,47 @@ void readLine(std::string_view line, std::map<std::string, std::string>& strings
     strings.emplace(std::string(key), unescapeLineFeeds(value));
 }
 
-std::optional<std::string> readStringsFile() {
+std::optional<std::string> readStringsFile(const char* code) {
     const engine::FileUtils* files = engine::FileUtils::getInstance();
-    const std::string path = files->fullPathForFilename(kStringsFile);
+    const std::string path = files->fullPathForFilename(stringsFileOf(code));
     if (path.empty()) {
         return std::nullopt;
     }
     return files->getFileData(path, kMaxStringsFileBytes);
 }
 
+// English, then the chosen language's texts over it: a key the translation lacks or leaves
+// empty keeps its English text, never showing the key while English has a text for it.
+std::map<std::string, std::string> loadTable() {
+    std::map<std::string, std::string> strings;
+    if (std::optional<std::string> bytes = readStringsFile(kDefaultLanguage)) {
+        strings = parseStringsFile(*bytes);
+    }
+    if (std::string_view(gLanguage) != kDefaultLanguage) {
+        if (std::optional<std::string> bytes = readStringsFile(gLanguage)) {
+            for (auto& [key, value] : parseStringsFile(*bytes)) {
+                if (!value.empty()) {
+                    strings[key] = std::move(value);
+                }
+            }
+        }
+    }
+    return strings;
+}
+
 }  // namespace
+
+const char* setLanguage(const char* code) {
+    if (!gLoaded) {
+        const char* shipped = code != nullptr ? matchLanguage(code) : nullptr;
+        gLanguage = shipped != nullptr ? shipped : kDefaultLanguage;
+    }
+    return gLanguage;
+}
+
+const char* currentLanguage() { return gLanguage; }
+
+std::string stringsFileOf(const char* code) { return std::string(code) + ".lproj/Localizable.strings"; }
 
 std::map<std::string, std::string> parseStringsFile(std::string_view bytes) {
     std::map<std::string, std::string> strings;
@@ -99,13 +132,10 @@ const char* localizedString(const char* key) {
     std::map<std::string, std::string>& strings = table();
     // Read once, whatever it gave: a file without usable lines, read again at every lookup,
     // would cost its whole read many times a frame.
-    static bool loaded = false;
-    const bool loading = !loaded;
+    const bool loading = !gLoaded;
     if (loading) {
-        loaded = true;
-        if (std::optional<std::string> bytes = readStringsFile()) {
-            strings = parseStringsFile(*bytes);
-        }
+        gLoaded = true;
+        strings = loadTable();
     }
     const auto found = strings.find(key);
     if (found == strings.end() || (loading && found->second.empty())) {

@@ -1,8 +1,10 @@
 #pragma once
 // Every text the player sees is named in the code by a key ("level.id", "paused", ...) and
-// looked up in the strings file "en.lproj/Localizable.strings" among the assets. The file is
-// read on the first lookup into a table that lives as long as the process; it is read once,
-// even when it held no usable line or could not be read.
+// looked up in the strings file of the player's language among the assets,
+// "<code>.lproj/Localizable.strings" (Language.h), over the English one,
+// "en.lproj/Localizable.strings": a key the language's file lacks, or gives an empty text, shows
+// its English text. The files are read on the first lookup into a table that lives as long as
+// the process; they are read once, even when they held no usable line or could not be read.
 //
 // The file's lines have the form   "key" = "value";   and are read one by one:
 //   - a line holding "/*", "//" or "*/" anywhere is skipped (a comment is known only by the
@@ -22,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-// The largest strings file read. The game's own is under a kilobyte; a larger file is not
+// The largest strings file read (each file on its own). The game's own is under a kilobyte; a larger file is not
 // read at all, and every key then shows itself, as with a missing file.
 constexpr std::size_t kMaxStringsFileBytes = 1024 * 1024;
 
@@ -31,6 +33,16 @@ constexpr std::size_t kMaxStringsFileBytes = 1024 * 1024;
 // key itself for a key defined with an empty value; later calls answer the empty text. Text
 // from the table stays valid for the life of the process. A null key gives "".
 const char* localizedString(const char* key);
+
+// Chooses the language whose texts the first lookup loads: an entry of kLanguages that code
+// names (matchLanguage), English for anything else. After the first lookup the table stays as
+// it is and this changes nothing (the texts already handed out stay what they are): the host
+// chooses before the game starts. Returns the language the table has or will have.
+const char* setLanguage(const char* code);
+// The language the table has, or will have when it loads.
+const char* currentLanguage();
+// The strings file of a shipped language, relative to the assets root.
+std::string stringsFileOf(const char* code);
 
 // The definitions in the bytes of a strings file, read as above.
 std::map<std::string, std::string> parseStringsFile(std::string_view bytes);

@@ -82,6 +82,13 @@ const std::vector<StringKey> kStringKeys = {
     {"practice.won", false},
     {"practice.lost", false},
     {"quit.confirm", false},
+    {"scores.none", false},
+    {"scores.hint", false},
+    {"scores.new", false},
+    {"close.click", false},
+    {"close.tap", false},
+    {"tap.to.start", false},
+    {"tap.to.play.again", false},
 };
 const std::array<const char*, 7> kLevelAttributes = {"time", "timeup", "cols", "rows", "size", "back", "difficulty"};
 
@@ -328,6 +335,42 @@ TEST(AssetFiles, StringsFileDefinesEveryKeyOnce) {
                 << key << " = \"" << value << "\" must hold exactly one %s and no other conversion";
         }
     }
+}
+
+// Every translation beside the English file: in the same strict line form, with every English
+// key once and no other, and each text keeping its English text's placeholders, so that the game
+// never shows a key and substitutes into a translation what it substitutes into English.
+TEST(AssetFiles, EveryTranslationDefinesEveryEnglishKeyWithItsPlaceholders) {
+    const auto englishText = readAsset(kStringsFile);
+    ASSERT_TRUE(englishText);
+    const StringsFile english = readStrings(*englishText);
+    int translations = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(CARD_RECALL_ASSETS_DIR)) {
+        const std::string folder = entry.path().filename().string();
+        if (entry.path().extension() != ".lproj" || folder == "en.lproj")
+            continue;
+        ++translations;
+        const std::string name = folder + "/Localizable.strings";
+        const auto text = readAsset(name);
+        ASSERT_TRUE(text) << name;
+        const StringsFile file = readStrings(*text);
+        for (const auto& problem : file.problems)
+            ADD_FAILURE() << name << " " << problem;
+        for (const auto& [key, values] : english.values) {
+            const auto it = file.values.find(key);
+            if (it == file.values.end()) {
+                ADD_FAILURE() << name << " lacks \"" << key << "\"";
+                continue;
+            }
+            EXPECT_EQ(it->second.size(), 1u) << name << " defines \"" << key << "\" more than once";
+            EXPECT_FALSE(it->second.front().empty()) << name << " \"" << key << "\"";
+            EXPECT_EQ(conversions(it->second.front()), conversions(values.front()))
+                << name << " \"" << key << "\" = \"" << it->second.front() << "\" changes the placeholders";
+        }
+        for (const auto& [key, values] : file.values)
+            EXPECT_TRUE(english.values.count(key)) << name << " defines \"" << key << "\", which English does not";
+    }
+    EXPECT_GE(translations, 7) << "de, fr, es, it, pt-BR, nl, pl";
 }
 
 TEST(AssetFiles, StringsCheckRefusesLinesTheGameMisreads) {

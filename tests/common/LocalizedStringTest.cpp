@@ -115,8 +115,9 @@ protected:
         engine::FileUtils::getInstance()->setAssetsRoot(root.string());
     }
     void TearDown() override { std::filesystem::remove_all(root); }
-    void writeStrings(const std::string& text) {
-        std::ofstream(root / "en.lproj" / "Localizable.strings", std::ios::binary | std::ios::trunc) << text;
+    void writeStrings(const std::string& text, const std::string& language = "en") {
+        std::filesystem::create_directories(root / (language + ".lproj"));
+        std::ofstream(root / (language + ".lproj") / "Localizable.strings", std::ios::binary | std::ios::trunc) << text;
     }
     std::filesystem::path root;
 };
@@ -167,6 +168,41 @@ TEST_F(LocalizedStringTest, AFileWithoutUsableLinesIsReadOnceLikeAnyOther) {
     EXPECT_EQ(localizedString(key), key);
     writeStrings("\"paused\" = \"Paused\";\n");
     EXPECT_EQ(localizedString(key), key) << "the failed load is remembered";
+}
+
+TEST_F(LocalizedStringTest, ATranslationFallsBackToEnglishKeyByKey) {
+    writeStrings(
+        "\"paused\" = \"Paused\";\n\"continue\" = \"Continue\";\n\"empty\" = \"Empty\";\n"
+        "\"english.only\" = \"English\";\n");
+    writeStrings("\"paused\" = \"Pauza\";\n\"empty\" = \"\";\n\"polish.only\" = \"Tylko\";\n", "pl");
+    EXPECT_STREQ(setLanguage("pl_PL.UTF-8"), "pl");
+    EXPECT_STREQ(currentLanguage(), "pl");
+    EXPECT_STREQ(localizedString("paused"), "Pauza");
+    EXPECT_STREQ(localizedString("continue"), "Continue") << "a key the translation lacks shows its English text";
+    EXPECT_STREQ(localizedString("empty"), "Empty") << "so does a key it leaves empty";
+    EXPECT_STREQ(localizedString("polish.only"), "Tylko");
+    const char* missing = "no.such.key";
+    EXPECT_EQ(localizedString(missing), missing) << "a key neither file has still shows itself";
+    EXPECT_STREQ(setLanguage("de"), "pl") << "once the table is loaded, the language stays";
+    EXPECT_STREQ(localizedString("paused"), "Pauza");
+}
+
+TEST_F(LocalizedStringTest, ALanguageWithoutItsFileShowsEnglish) {
+    writeStrings("\"paused\" = \"Paused\";\n");
+    EXPECT_STREQ(setLanguage("de"), "de");
+    EXPECT_STREQ(localizedString("paused"), "Paused");
+}
+
+TEST_F(LocalizedStringTest, AnUnknownOrHostileLanguageIsEnglish) {
+    writeStrings("\"paused\" = \"Paused\";\n");
+    // A strings file where a path built from the wish would lead.
+    std::filesystem::create_directories(root / "evil");
+    writeStrings("\"paused\" = \"Owned\";\n", "evil/..");
+    for (const char* wish : {"sv", "../evil", "evil/..", "", "en/../evil"}) {
+        EXPECT_STREQ(setLanguage(wish), "en") << wish;
+    }
+    EXPECT_STREQ(setLanguage(nullptr), "en");
+    EXPECT_STREQ(localizedString("paused"), "Paused");
 }
 
 namespace {

@@ -17,6 +17,8 @@
 #include "ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "cards/TiledSpriteButton.h"
+#include "common/Language.h"
+#include "common/LocalizedString.h"
 #include "common/ScoreUtility.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/Array.h"
@@ -42,23 +44,29 @@ using Ids = std::vector<std::uint32_t>;
 
 class HostScenario : public ScenarioFixture {
 protected:
-    std::unique_ptr<HostServices> services;
+    // Not owned: the game's host services (GameHost keeps them), once booted with them.
+    HostServices* services = nullptr;
+    bool withHost = false;
+    // In the case's own per-user folder (made before the members).
     fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "host-scenario";
 
     // The game with the desktop's leaderboard, banner and more-games page instead of a fake.
     void bootWithHost(int width = 480, int height = 800) {
+        withHost = true;
         boot(width, height);
+    }
+    void addHostServices(GameHost& starting) override {
+        if (!withHost) {
+            ScenarioFixture::addHostServices(starting);
+            return;
+        }
         fs::create_directories(folder);
         HostServiceSettings settings;
         settings.moreGamesUrl = "https://example.org/more";
-        services = std::make_unique<HostServices>(*platform, settings, Leaderboard::pathInFolder(folder.string()));
-        services->registerMethods();
-        services->attach(Director::getInstance());
-    }
-    void TearDown() override {
-        Director::getInstance()->purge();
-        services.reset();
-        ScenarioFixture::TearDown();
+        useGameTexts(settings, localizedString);
+        settings.closeHint = localizedString("close.click");
+        services = &starting.addServices(
+            std::make_unique<HostServices>(*platform, settings, Leaderboard::pathInFolder(folder.string())));
     }
 
     // --- keys ---
@@ -248,8 +256,12 @@ TEST_F(HostScenario, ScreensOfTheHighScoresAndANotice) {
     int width = 0;
     int height = 0;
     ASSERT_EQ(std::sscanf(size.c_str(), "%dx%d", &width, &height), 2) << size;
+    std::string suffix;
+    if (const char* language = std::getenv("CARD_RECALL_SCREENS_LANG"); language != nullptr && *language != '\0') {
+        suffix = std::string("-") + setLanguage(language);
+    }
     auto shoot = [&](const std::string& name) {
-        const fs::path path = fs::path(screens) / (name + "-" + size + ".png");
+        const fs::path path = fs::path(screens) / (name + "-" + size + suffix + ".png");
         EXPECT_TRUE(Director::getInstance()->saveScreenshot(path.string())) << path;
     };
     fs::create_directories(folder);
@@ -372,9 +384,12 @@ TEST_F(ProgressScenario, RunsAndPracticeLevelsAreRecordedAsTheyEndAndShownOnTheP
     EXPECT_FALSE(overlay->isShowing()) << "a tap anywhere else closes it, as before";
 }
 
-// Forty runs of a player getting better, on a small phone: the picture is looked at, and the
-// page keeps everything inside its panel and the panel on the screen.
-TEST_F(ProgressScenario, ThePageOfFortyRunsOnASmallPhone) {
+// Forty runs of a player getting better, on a small phone, in every language: the pictures are
+// looked at, and the page keeps everything inside its panel and the panel on the screen.
+class ProgressPage : public ProgressScenario, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgressPage, FortyRunsOnASmallPhone) {
+    ASSERT_STREQ(setLanguage(GetParam()), GetParam());
     fs::remove_all(folder);
     fs::create_directories(folder);
     RunHistoryData data;
@@ -393,14 +408,15 @@ TEST_F(ProgressScenario, ThePageOfFortyRunsOnASmallPhone) {
     data.practice.won = {6, 4, 1};
     data.practice.lost = {1, 3, 5};
     std::ofstream(historyPath(), std::ios::binary) << RunHistory::serialize(data);
-    bootWithHost(320, 480);
+    ASSERT_NO_FATAL_FAILURE(bootWithHost(320, 480));
     tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kHighScoresEntry));
     LeaderboardOverlay* overlay = services->overlay();
     ASSERT_TRUE(overlay->isShowing());
     key(sdl::Key::Right);
     ASSERT_EQ(overlay->page(), LeaderboardOverlay::Page::Progress);
     advance(0.2);
-    const fs::path picture = fs::path(CARD_RECALL_BINARY_DIR) / "samples" / "progress-40-runs-320x480.png";
+    const fs::path picture =
+        fs::path(CARD_RECALL_BINARY_DIR) / "samples" / ("progress-40-runs-" + std::string(GetParam()) + "-320x480.png");
     fs::create_directories(picture.parent_path());
     EXPECT_TRUE(Director::getInstance()->saveScreenshot(picture.string()));
 
@@ -415,14 +431,22 @@ TEST_F(ProgressScenario, ThePageOfFortyRunsOnASmallPhone) {
     }
     for (const engine::Node* child : overlay->getChildren()) {
         const engine::Rect r = child->boundingBox();
-        EXPECT_GE(r.getMinX(), box.getMinX()) << static_cast<const engine::Label*>(child)->getString();
-        EXPECT_LE(r.getMaxX(), box.getMaxX()) << static_cast<const engine::Label*>(child)->getString();
-        EXPECT_GE(r.getMinY(), box.getMinY()) << static_cast<const engine::Label*>(child)->getString();
-        EXPECT_LE(r.getMaxY(), box.getMaxY()) << static_cast<const engine::Label*>(child)->getString();
+        const std::string text = static_cast<const engine::Label*>(child)->getString();
+        EXPECT_TRUE(r.getMinX() >= box.getMinX() && r.getMaxX() <= box.getMaxX() && r.getMinY() >= box.getMinY() &&
+                    r.getMaxY() <= box.getMaxY())
+            << text;
     }
     const auto lines = overlay->linesShown();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Runs played: 40"), lines.end());
+    const std::string played = LeaderboardOverlay::fill(localizedString("progress.runs"), "40");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), played), lines.end()) << played;
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ProgressPage, testing::ValuesIn(kLanguages),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             std::string name = param.param;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 TEST_F(ProgressScenario, AnEmptyHistorySaysSoInOneLine) {
     fs::remove_all(folder);

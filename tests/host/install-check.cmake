@@ -14,7 +14,8 @@ set(expected
   share/card-recall/assets/en.lproj/Localizable.strings share/card-recall/assets/font/Bayday.ttf
   share/card-recall/assets/levels/challenge/level_12.xml share/card-recall/assets/mfx/music.mp3
   share/applications/card-recall.desktop share/metainfo/com.tallowbay.cardrecall.metainfo.xml
-  share/man/man6/card-recall.6.gz share/doc/card-recall/LICENSES.md)
+  share/man/man6/card-recall.6.gz share/doc/card-recall/LICENSES.md
+  share/card-recall/assets/pl.lproj/Localizable.strings share/man/pl/man6/card-recall.6.gz)
 foreach(size 16 24 32 48 64 128 256 512)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/card-recall.png)
 endforeach()

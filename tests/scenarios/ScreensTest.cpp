@@ -1,7 +1,8 @@
 // Pictures of every screen of the game for people to look at, made by playing it offscreen as a
 // new player would (so the first levels carry the first-run hints):
 // written only when CARD_RECALL_SCREENS_DIR names a folder (tools/render-screens.sh sets it),
-// at the size CARD_RECALL_SCREENS_SIZE gives ("480x800" when unset).
+// at the size CARD_RECALL_SCREENS_SIZE gives ("480x800" when unset), in the language
+// CARD_RECALL_SCREENS_LANG names (English when unset; the pictures' names then end in its code).
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 
 #include "ScenarioFixture.h"
 #include "cards/GameCard.h"
+#include "common/LocalizedString.h"
 #include "engine/core/Array.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
@@ -32,17 +34,21 @@ protected:
         if (const char* size = std::getenv("CARD_RECALL_SCREENS_SIZE"); size != nullptr && *size != '\0') {
             mSize = size;
         }
+        if (const char* language = std::getenv("CARD_RECALL_SCREENS_LANG"); language != nullptr && *language != '\0') {
+            mSuffix = std::string("-") + setLanguage(language);
+        }
         int width = 0;
         int height = 0;
         ASSERT_EQ(std::sscanf(mSize.c_str(), "%dx%d", &width, &height), 2) << mSize;
         boot(width, height);
     }
     void shoot(const std::string& name) {
-        const std::string path = mFolder + "/" + name + "-" + mSize + ".png";
+        const std::string path = mFolder + "/" + name + "-" + mSize + mSuffix + ".png";
         EXPECT_TRUE(engine::Director::getInstance()->saveScreenshot(path)) << path;
     }
     std::string mFolder;
     std::string mSize = "480x800";
+    std::string mSuffix;
 };
 }  // namespace
 

@@ -7,7 +7,7 @@ from pathlib import Path
 
 from PIL import Image, ImageFont
 
-from . import levels, sounds, texts
+from . import levels, sounds, texts, translations
 from .pictures import CARD, FACES
 
 BUDGET = 4 * 1024 * 1024
@@ -86,13 +86,18 @@ def run(assets: Path):
                 fail(f"{folder}/{plan.name} has no face")
     lines.append("15 level files parse and name existing pictures")
 
-    body = (assets / "en.lproj" / "Localizable.strings").read_bytes()
-    if b"\r" in body:
-        fail("strings file has carriage returns")
-    defined = [l.split('"')[1] for l in body.decode().splitlines() if l.startswith('"')]
-    if sorted(defined) != sorted(k for k, _ in texts.STRINGS) or len(set(defined)) != len(defined):
-        fail("strings file keys differ from the table")
-    lines.append(f"{len(defined)} strings defined once each")
+    codes = ["en"] + [t.CODE for t in translations.tables()]
+    shipped = sorted(p.parent.name[:-len(".lproj")] for p in assets.glob("*.lproj/Localizable.strings"))
+    if shipped != sorted(codes):
+        fail(f"strings files for {shipped}, tables for {codes}")
+    for code in codes:
+        body = (assets / f"{code}.lproj" / "Localizable.strings").read_bytes()
+        if b"\r" in body:
+            fail(f"{code} strings file has carriage returns")
+        defined = [l.split('"')[1] for l in body.decode("utf-8").splitlines() if l.startswith('"')]
+        if sorted(defined) != sorted(k for k, _ in texts.STRINGS) or len(set(defined)) != len(defined):
+            fail(f"{code} strings file keys differ from the table")
+    lines.append(f"{len(texts.STRINGS)} strings defined once each in {len(codes)} languages: {' '.join(codes)}")
 
     for mp3 in sorted((assets / "mfx").glob("*.mp3")):
         duration, text = check_sound(mp3)

@@ -20,7 +20,7 @@ those of Debian 12 (bookworm).
 | `font/Bayday.ttf` | `Quicksand-Bold.ttf` of Debian `fonts-quicksand` 0.2016, unmodified, renamed to the file name the game opens; Copyright 2011 The Quicksand Project Authors | SIL Open Font License 1.1, full text in `font/Quicksand-OFL.txt` |
 | `mfx/*.mp3` | synthesised by the generator with SoX 14.4.2, encoded with LAME 3.100 | same as the game |
 | `levels/**/*.xml`, `levels/README.md` | written by the generator | same as the game |
-| `en.lproj/Localizable.strings` | written by the generator | same as the game |
+| `*.lproj/Localizable.strings` | written by the generator (English from `tools/assetgen/texts.py`, the other languages from `tools/assetgen/translations/`, translated for the game) | same as the game |
 
 The Apache License 2.0 is at /usr/share/common-licenses/Apache-2.0 on Debian and at
 https://www.apache.org/licenses/LICENSE-2.0.

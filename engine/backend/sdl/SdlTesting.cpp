@@ -5,6 +5,8 @@
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/backend/sdl/SdlSound.h"
 
+#include <algorithm>
+
 namespace engine::backend::sdltesting {
 namespace {
 
@@ -227,6 +229,35 @@ Rgba readWindowPixel(Platform& platform, int x, int y) {
     auto* sdl = dynamic_cast<SdlPlatform*>(&platform);
     SDL_Window* window = sdl != nullptr ? sdl->window() : nullptr;
     return pixelOf(window != nullptr ? SDL_GetWindowSurface(window) : nullptr, x, y);
+}
+
+std::vector<char32_t> glyphsMissing(const std::string& fontPath, const std::string& utf8) {
+    std::vector<char32_t> codePoints;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (std::size_t k = 1; k < length && i + k < utf8.size(); ++k) {
+            point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        codePoints.push_back(point);
+        i += length;
+    }
+    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+        return {0};
+    }
+    SdlFontPtr font(TTF_OpenFont(fontPath.c_str(), 16));
+    if (font == nullptr) {
+        return {0};
+    }
+    std::vector<char32_t> missing;
+    for (const char32_t point : codePoints) {
+        const bool known = std::find(missing.begin(), missing.end(), point) != missing.end();
+        if (!known && TTF_GlyphIsProvided32(font.get(), static_cast<Uint32>(point)) == 0) {
+            missing.push_back(point);
+        }
+    }
+    return missing;
 }
 
 bool soundDecodes(const std::string& path) {

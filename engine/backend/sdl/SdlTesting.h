@@ -63,6 +63,10 @@ std::uint64_t trianglesDrawnInPlace(Platform& platform);
 // Whether a picture holds its own pixels now (one drawn only through a scaled copy does not).
 bool holdsPixels(const Texture& texture);
 
+// The code points of utf8 that the TrueType font at fontPath has no glyph for (each once, in
+// order of first appearance); every code point, or {0} alone, when the font cannot be opened.
+std::vector<char32_t> glyphsMissing(const std::string& fontPath, const std::string& utf8);
+
 // True when the file decodes as a sound effect (mp3, ogg, wav) with the audio device available.
 bool soundDecodes(const std::string& path);
 // Effects sounding right now.
