@@ -409,6 +409,8 @@ void GameScene::releaseBoard() {
 }
 
 void GameScene::cleanup() {
+    // A run still open when the scene goes (the game was closed during it) was left too.
+    endRun();
     mLeaving = true;  // nothing that is still queued may act on a scene that has ended
     engine::Director::getInstance()->getKeyboardNavigator()->removeDelegate(this);
     PairResult::reset();

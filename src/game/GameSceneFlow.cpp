@@ -5,8 +5,8 @@
 // entries call nextLevel, replay, playAgain or gameMenu.
 //
 // A challenge run is reported to the host's progress history once, when it ends: at the last
-// level's win, or when it is left for the main menu (a lost level tried again goes on with the
-// same run). Practice levels are tallied by difficulty as they end.
+// level's win, or when it is left for the main menu or the game is closed during it (a lost
+// level tried again goes on with the same run). Practice levels are tallied by difficulty as they end.
 //
 // The countdown never goes below zero, so a level that starts at 0 seconds (a missing level
 // file gives one) runs out at its first tick. The clock stops at the winning tap, and the

@@ -384,6 +384,24 @@ TEST_F(ProgressScenario, RunsAndPracticeLevelsAreRecordedAsTheyEndAndShownOnTheP
     EXPECT_FALSE(overlay->isShowing()) << "a tap anywhere else closes it, as before";
 }
 
+TEST_F(ProgressScenario, ARunUnderWayWhenTheGameIsClosedIsRecordedAsLeft) {
+    fs::remove_all(folder);
+    bootWithHost();
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
+    startPlay();
+    playRight();
+    const auto seconds = static_cast<std::int32_t>(game()->getCountTime());
+    advance(GameScene::kEndOfLevelWait + 0.1);
+    tapEntry(1);  // on to level 2, and the window closes during its preview
+    advance(0.5);
+    running->finish();
+    const RunHistoryData data = RunHistory(historyPath()).read();
+    ASSERT_EQ(data.runs.size(), 1u);
+    EXPECT_EQ(data.runs[0].levelReached, 2);
+    EXPECT_EQ(data.runs[0].secondsLeft, std::vector<std::int32_t>{seconds});
+    EXPECT_EQ(data.runs[0].total, seconds * 10);
+}
+
 // Forty runs of a player getting better, on a small phone, in every language: the pictures are
 // looked at, and the page keeps everything inside its panel and the panel on the screen.
 class ProgressPage : public ProgressScenario, public testing::WithParamInterface<const char*> {};
