@@ -22,11 +22,11 @@ constexpr const char* kDisplay = "com/tallowbay/utils/DisplayUtility";
 
 void useGameTexts(HostServiceSettings& settings, const std::function<const char*(const char*)>& localized) {
     settings.pageNotOpened = localized("more.games.unavailable");
-    settings.scoresTexts.title = localized("menu.high.scores");
-    settings.scoresTexts.none = localized("scores.none");
-    settings.scoresTexts.hint = localized("scores.hint");
-    settings.scoresTexts.newRow = localized("scores.new");
     LeaderboardTexts& texts = settings.scoresTexts;
+    texts.title = localized("menu.high.scores");
+    texts.none = localized("scores.none");
+    texts.hint = localized("scores.hint");
+    texts.newRow = localized("scores.new");
     texts.progressTab = localized("progress.tab");
     texts.progressEmpty = localized("progress.empty");
     texts.chart = localized("progress.chart");

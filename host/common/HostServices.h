@@ -1,14 +1,16 @@
 #pragma once
 // The host application's side of the bridge, for any host that runs the game on our engine (the
-// desktop program, the browser page): the five static methods the game looks up, and what the
+// desktop program, the browser page): the static methods the game looks up, and what the
 // host draws over the game (its banner strip, its leaderboard and its notices).
 //
 //   "getAdsHeight"            the banner height the host was started with
-//   "submitScore"             asks the library's native getScore and records the total
+//   "submitScore"             asks the library's native getScore and records the total; keeps
+//                             the level's getLevelSecondsLeft for the run under way
 //   "showLeaderboard"         shows the stored list over the game
 //   "isLeaderboardAvailable"  whether the list can be stored
 //   "submitRun"               records the challenge run that ended in the progress history
-//   "submitPracticeLevel"     counts a practice level in the history's tally
+//                             (getRunTotal, getRunLevelReached and the seconds kept)
+//   "submitPracticeLevel"     counts a practice level in the history's tally (getPracticeResult)
 //   "prefersReducedMotion"    whether the player's system asks for less motion (the setting's
 //                             first value)
 //   "moreGames"               opens the page of further games with the platform's URL opener, at
