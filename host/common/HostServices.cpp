@@ -5,6 +5,7 @@
 #include "BannerStrip.h"
 #include "LeaderboardOverlay.h"
 #include "NoticeOverlay.h"
+#include "contract/HostContract.h"
 #include "engine/backend/Backend.h"
 #include "engine/core/Identity.h"
 #include "engine/core/Ref.h"
@@ -12,13 +13,6 @@
 #include "engine/scene/Node.h"
 #include "engine/services/AtomicFile.h"
 #include "engine/services/HostBridge.h"
-
-namespace {
-constexpr const char* kAds = "com/tallowbay/utils/AdsUtility";
-constexpr const char* kScore = "com/tallowbay/utils/ScoreUtility";
-constexpr const char* kUrl = "com/tallowbay/utils/URLUtility";
-constexpr const char* kDisplay = "com/tallowbay/utils/DisplayUtility";
-}  // namespace
 
 void useGameTexts(HostServiceSettings& settings, const std::function<const char*(const char*)>& localized) {
     settings.pageNotOpened = localized("more.games.unavailable");
@@ -70,13 +64,13 @@ std::string HostServices::defaultLeaderboardPath(engine::backend::Platform& plat
 
 void HostServices::registerMethods() {
     using engine::HostBridge;
+    using namespace hostcontract;
     const float banner = mSettings.bannerHeight;
-    HostBridge::registerStaticMethod(kAds, "getAdsHeight", "()F", [banner] { return HostBridge::HostValue(banner); });
-    HostBridge::registerStaticMethod(kScore, "isLeaderboardAvailable", "()Z",
-                                     [this] { return HostBridge::HostValue(mLeaderboard.isAvailable()); });
-    HostBridge::registerStaticMethod(kScore, "submitScore", "()V", [this] {
+    registerHostMethod(kGetAdsHeight, [banner] { return HostBridge::HostValue(banner); });
+    registerHostMethod(kIsLeaderboardAvailable, [this] { return HostBridge::HostValue(mLeaderboard.isAvailable()); });
+    registerHostMethod(kSubmitScore, [this] {
         // As a phone's host would: the score comes from the library's native method.
-        if (const auto score = HostBridge::callNativeIntMethod(kScore, "getScore", "()I")) {
+        if (const auto score = callNative(kGetScore)) {
             withFreshFiles([this, total = *score] {
                 if (mLeaderboard.record(total)) {
                     mJustMade = mLeaderboard.read().lastSerial;
@@ -84,27 +78,26 @@ void HostServices::registerMethods() {
             });
         }
         // A total is submitted once per won level: the level's seconds join the run's.
-        if (const auto seconds = HostBridge::callNativeIntMethod(kScore, "getLevelSecondsLeft", "()I")) {
+        if (const auto seconds = callNative(kGetLevelSecondsLeft)) {
             mRunSeconds.push_back(*seconds);
         }
         return HostBridge::HostValue();
     });
-    HostBridge::registerStaticMethod(kScore, "submitRun", "()V", [this] {
+    registerHostMethod(kSubmitRun, [this] {
         recordRun();
         return HostBridge::HostValue();
     });
-    HostBridge::registerStaticMethod(kScore, "submitPracticeLevel", "()V", [this] {
+    registerHostMethod(kSubmitPracticeLevel, [this] {
         recordPracticeLevel();
         return HostBridge::HostValue();
     });
-    HostBridge::registerStaticMethod(kScore, "showLeaderboard", "()V", [this] {
+    registerHostMethod(kShowLeaderboard, [this] {
         showLeaderboard();
         return HostBridge::HostValue();
     });
-    HostBridge::registerStaticMethod(kDisplay, "prefersReducedMotion", "()Z", [calm = mSettings.prefersReducedMotion] {
-        return HostBridge::HostValue(calm);
-    });
-    HostBridge::registerStaticMethod(kUrl, "moreGames", "()V", [this] {
+    registerHostMethod(kPrefersReducedMotion,
+                       [calm = mSettings.prefersReducedMotion] { return HostBridge::HostValue(calm); });
+    registerHostMethod(kMoreGames, [this] {
         moreGames();
         return HostBridge::HostValue();
     });
@@ -181,11 +174,10 @@ void HostServices::withFreshFiles(std::function<void()> change) {
 }
 
 void HostServices::recordRun() {
-    using engine::HostBridge;
     std::vector<std::int32_t> seconds = std::move(mRunSeconds);
     mRunSeconds.clear();
-    const auto total = HostBridge::callNativeIntMethod(kScore, "getRunTotal", "()I");
-    const auto reached = HostBridge::callNativeIntMethod(kScore, "getRunLevelReached", "()I");
+    const auto total = hostcontract::callNative(hostcontract::kGetRunTotal);
+    const auto reached = hostcontract::callNative(hostcontract::kGetRunLevelReached);
     if (!total || !reached) {
         return;
     }
@@ -196,7 +188,7 @@ void HostServices::recordRun() {
 }
 
 void HostServices::recordPracticeLevel() {
-    const auto result = engine::HostBridge::callNativeIntMethod(kScore, "getPracticeResult", "()I");
+    const auto result = hostcontract::callNative(hostcontract::kGetPracticeResult);
     if (!result || *result < 0) {
         return;
     }

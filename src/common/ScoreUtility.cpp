@@ -1,5 +1,6 @@
 #include "common/ScoreUtility.h"
 
+#include "contract/HostContract.h"
 #include "engine/services/HostBridge.h"
 
 std::atomic<std::uint32_t> ScoreUtility::mTotalScore{0};
@@ -14,24 +15,15 @@ std::atomic<std::uint32_t> gRunTotal{0};
 std::atomic<std::uint32_t> gRunLevelReached{0};
 std::atomic<std::int32_t> gPracticeResult{0};
 
-bool findHostMethod(engine::HostBridge::MethodInfo& method, const char* name, const char* signature) {
-    return engine::HostBridge::getStaticMethodInfo(method, ScoreUtility::kHostClass, name, signature);
-}
-
-// The host may look for the native as soon as the library is in memory, as it would for a JNI
-// library's natives, so it is registered when the library is loaded.
+// The host may look for the natives as soon as the library is in memory, as it would for a JNI
+// library's natives, so they are registered when the library is loaded.
 [[maybe_unused]] const bool gScoreNativeRegistered = [] {
-    using engine::HostBridge;
-    HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getScore", "()I", &ScoreUtility::getScore);
-    HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getLevelSecondsLeft", "()I", [] {
-        return static_cast<std::int32_t>(gLevelSecondsLeft.load());
-    });
-    HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getRunTotal", "()I",
-                                     [] { return static_cast<std::int32_t>(gRunTotal.load()); });
-    HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getRunLevelReached", "()I",
-                                     [] { return static_cast<std::int32_t>(gRunLevelReached.load()); });
-    HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getPracticeResult", "()I",
-                                     [] { return gPracticeResult.load(); });
+    using namespace hostcontract;
+    registerNative(kGetScore, &ScoreUtility::getScore);
+    registerNative(kGetLevelSecondsLeft, [] { return static_cast<std::int32_t>(gLevelSecondsLeft.load()); });
+    registerNative(kGetRunTotal, [] { return static_cast<std::int32_t>(gRunTotal.load()); });
+    registerNative(kGetRunLevelReached, [] { return static_cast<std::int32_t>(gRunLevelReached.load()); });
+    registerNative(kGetPracticeResult, [] { return gPracticeResult.load(); });
     return true;
 }();
 
@@ -43,7 +35,7 @@ void ScoreUtility::setTotalScore(std::uint32_t score) { mTotalScore.store(score)
 
 void ScoreUtility::submitScore() {
     engine::HostBridge::MethodInfo method;
-    if (findHostMethod(method, "submitScore", "()V")) {
+    if (hostcontract::lookUp(method, hostcontract::kSubmitScore)) {
         engine::HostBridge::callStaticVoidMethod(method);
     }
 }
@@ -54,7 +46,7 @@ void ScoreUtility::submitRun(std::uint32_t total, std::uint32_t levelReached) {
     gRunTotal.store(total);
     gRunLevelReached.store(levelReached);
     engine::HostBridge::MethodInfo method;
-    if (findHostMethod(method, "submitRun", "()V")) {
+    if (hostcontract::lookUp(method, hostcontract::kSubmitRun)) {
         engine::HostBridge::callStaticVoidMethod(method);
     }
 }
@@ -62,21 +54,21 @@ void ScoreUtility::submitRun(std::uint32_t total, std::uint32_t levelReached) {
 void ScoreUtility::submitPracticeLevel(std::int32_t difficulty, bool won) {
     gPracticeResult.store(difficulty * 2 + (won ? 1 : 0));
     engine::HostBridge::MethodInfo method;
-    if (findHostMethod(method, "submitPracticeLevel", "()V")) {
+    if (hostcontract::lookUp(method, hostcontract::kSubmitPracticeLevel)) {
         engine::HostBridge::callStaticVoidMethod(method);
     }
 }
 
 void ScoreUtility::showLeaderboard() {
     engine::HostBridge::MethodInfo method;
-    if (findHostMethod(method, "showLeaderboard", "()V")) {
+    if (hostcontract::lookUp(method, hostcontract::kShowLeaderboard)) {
         engine::HostBridge::callStaticVoidMethod(method);
     }
 }
 
 bool ScoreUtility::isLeaderboardAvailable() {
     engine::HostBridge::MethodInfo method;
-    return findHostMethod(method, "isLeaderboardAvailable", "()Z") &&
+    return hostcontract::lookUp(method, hostcontract::kIsLeaderboardAvailable) &&
            engine::HostBridge::callStaticBooleanMethod(method);
 }
 

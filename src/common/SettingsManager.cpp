@@ -1,5 +1,6 @@
 #include "common/SettingsManager.h"
 
+#include "contract/HostContract.h"
 #include "engine/core/Dictionary.h"
 #include "engine/core/String.h"
 #include "engine/services/HostBridge.h"
@@ -15,8 +16,7 @@ bool isStored(const char* key) { return !engine::UserDefault::getInstance()->get
 // The host's answer; a host without the method asks for no change.
 bool hostPrefersReducedMotion() {
     engine::HostBridge::MethodInfo method;
-    return engine::HostBridge::getStaticMethodInfo(method, SettingsManager::kHostClass, "prefersReducedMotion",
-                                                   "()Z") &&
+    return hostcontract::lookUp(method, hostcontract::kPrefersReducedMotion) &&
            engine::HostBridge::callStaticBooleanMethod(method);
 }
 }  // namespace

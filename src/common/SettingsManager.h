@@ -19,7 +19,6 @@ public:
     static constexpr int kSoundSetting = 0;
     static constexpr int kHintsSetting = 1;
     static constexpr int kMotionSetting = 2;
-    static constexpr const char* kHostClass = "com/tallowbay/utils/DisplayUtility";
 
     static SettingsManager* mSettingsManager;  // owned for the life of the process
     // Setting id to the key's name in the store, as string objects.

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "common/SettingsManager.h"
+#include "contract/HostContract.h"
 #include "engine/core/String.h"
 #include "engine/services/HostBridge.h"
 #include "engine/services/Platform.h"
@@ -94,8 +95,8 @@ TEST_F(SettingsManagerTest, CalmMotionStartsAsTheHostAsksAndIsKeptAcrossLaunches
     for (const Case& c : cases) {
         engine::HostBridge::clearStaticMethods();
         if (c.hostAsks) {
-            engine::HostBridge::registerStaticMethod(SettingsManager::kHostClass, "prefersReducedMotion", "()Z",
-                                                     [asks = *c.hostAsks] { return engine::HostBridge::HostValue(asks); });
+            hostcontract::registerHostMethod(hostcontract::kPrefersReducedMotion,
+                                             [asks = *c.hostAsks] { return engine::HostBridge::HostValue(asks); });
         }
         // What the store holds as the game starts: nothing on a first launch.
         engine::UserDefault::getInstance()->setStringForKey("reduce.motion",
