@@ -49,9 +49,9 @@ inline constexpr Method kSubmitPracticeLevel{kScoreUtility, "submitPracticeLevel
 // Whether the player's system asks for less motion: the calm-motion setting's first value.
 inline constexpr Method kPrefersReducedMotion{kDisplayUtility, "prefersReducedMotion", "()Z"};
 
-inline constexpr std::array<Method, 8> kHostMethods{
-    kGetAdsHeight, kSubmitScore, kShowLeaderboard,     kIsLeaderboardAvailable,
-    kMoreGames,    kSubmitRun,   kSubmitPracticeLevel, kPrefersReducedMotion};
+inline constexpr std::array<Method, 8> kHostMethods{kGetAdsHeight,           kSubmitScore,         kShowLeaderboard,
+                                                    kIsLeaderboardAvailable, kMoreGames,           kSubmitRun,
+                                                    kSubmitPracticeLevel,    kPrefersReducedMotion};
 
 // The library's natives, called by the host. The running challenge total (ScoreUtility::getScore).
 inline constexpr Method kGetScore{kScoreUtility, "getScore", "()I"};

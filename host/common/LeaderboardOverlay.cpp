@@ -28,7 +28,7 @@ constexpr float kEmptyHeight = 70.0f;
 // The progress page: the chart with its caption, the figures, the grid of levels, the tally.
 constexpr float kChartCaptionHeight = 18.0f;
 constexpr float kChartHeight = 96.0f;
-constexpr float kChartGap = 16.0f;  // the "oldest" and "newest" under the chart's ends
+constexpr float kChartGap = 16.0f;   // the "oldest" and "newest" under the chart's ends
 constexpr float kChartLeft = 40.0f;  // room for the axis's figures
 constexpr float kChartRight = 18.0f;
 constexpr float kSmallSize = 10.0f;
@@ -41,8 +41,8 @@ constexpr float kProgressEmptyHeight = 40.0f;
 // The challenge's twelve levels, six to a row; a history of more shows the first twelve.
 constexpr std::size_t kLevelCells = 12;
 constexpr std::size_t kCellsPerRow = 6;
-constexpr float kProgressBody = kChartCaptionHeight + kChartHeight + kChartGap + 4 * kFigureHeight +
-                                kFigureHeight + 2 * kCellHeight + 2 * kFigureHeight;
+constexpr float kProgressBody = kChartCaptionHeight + kChartHeight + kChartGap + 4 * kFigureHeight + kFigureHeight +
+                                2 * kCellHeight + 2 * kFigureHeight;
 // The tallest page in units, with a margin around it: the unit shrinks on short screens so that
 // it fits, and both pages keep the same unit so that turning the page never resizes the panel's
 // writing.
@@ -57,7 +57,10 @@ constexpr engine::ColorRGBA kTabLine{1.0f, 150 / 255.0f, 0.0f, 1.0f};
 void fillQuad(const Point (&corners)[4], const engine::ColorRGBA& color) { engine::drawSolidPoly(corners, 4, color); }
 
 void fillRect(const engine::Rect& r, const engine::ColorRGBA& color) {
-    fillQuad({{r.getMinX(), r.getMinY()}, {r.getMaxX(), r.getMinY()}, {r.getMaxX(), r.getMaxY()}, {r.getMinX(), r.getMaxY()}},
+    fillQuad({{r.getMinX(), r.getMinY()},
+              {r.getMaxX(), r.getMinY()},
+              {r.getMaxX(), r.getMaxY()},
+              {r.getMinX(), r.getMaxY()}},
              color);
 }
 
@@ -247,9 +250,8 @@ void LeaderboardOverlay::layOutProgress(float y) {
         line(mTexts.progressEmpty, kFigureSize, kProgressEmptyHeight, kTextColor);
         mChartArea = engine::Rect();
     } else {
-        const std::string caption = summary.chart.size() == 1
-                                        ? mTexts.chartFirst
-                                        : fill(mTexts.chart, std::to_string(summary.chart.size()));
+        const std::string caption =
+            summary.chart.size() == 1 ? mTexts.chartFirst : fill(mTexts.chart, std::to_string(summary.chart.size()));
         line(caption, kSmallSize, kChartCaptionHeight, kTextColor);
         mChartArea = engine::Rect(box.getMinX() + kChartLeft * unit, y - kChartHeight * unit,
                                   box.size.width - (kChartLeft + kChartRight) * unit, kChartHeight * unit);
@@ -276,24 +278,20 @@ void LeaderboardOverlay::layOutProgress(float y) {
         const Point& mark = mChartPoints[*mChartBest];
         // The best total over its point, or under it when the point is near the top.
         const bool above = mark.y + 16.0f * unit < mChartArea.getMaxY();
-        const float labelX = std::clamp(mark.x, mChartArea.getMinX() + 16.0f * unit, mChartArea.getMaxX() - 16.0f * unit);
-        mBestLabel = addLabel(std::to_string(best), kSmallSize,
-                              Point(labelX, mark.y + (above ? 11.0f : -11.0f) * unit), Point(0.5f, 0.5f),
-                              kMarkedColor);
+        const float labelX =
+            std::clamp(mark.x, mChartArea.getMinX() + 16.0f * unit, mChartArea.getMaxX() - 16.0f * unit);
+        mBestLabel = addLabel(std::to_string(best), kSmallSize, Point(labelX, mark.y + (above ? 11.0f : -11.0f) * unit),
+                              Point(0.5f, 0.5f), kMarkedColor);
         const float endsY = mChartArea.getMinY() - kChartGap * 0.5f * unit;
-        addLabel(mTexts.oldest, kTinySize, Point(mChartArea.getMinX(), endsY), Point(0.0f, 0.5f),
-                 kTextColor);
-        addLabel(mTexts.newest, kTinySize, Point(mChartArea.getMaxX(), endsY), Point(1.0f, 0.5f),
-                 kTextColor);
+        addLabel(mTexts.oldest, kTinySize, Point(mChartArea.getMinX(), endsY), Point(0.0f, 0.5f), kTextColor);
+        addLabel(mTexts.newest, kTinySize, Point(mChartArea.getMaxX(), endsY), Point(1.0f, 0.5f), kTextColor);
         y = mChartArea.getMinY() - kChartGap * unit;
 
         const std::string median = summary.medianOfLastTen ? formatFigure(*summary.medianOfLastTen) : "-";
         line(fill(mTexts.runs, std::to_string(summary.played)), kFigureSize, kFigureHeight, kTextColor);
-        line(fill(mTexts.best, std::to_string(summary.bestTotal.value_or(0))), kFigureSize, kFigureHeight,
-             kTextColor);
+        line(fill(mTexts.best, std::to_string(summary.bestTotal.value_or(0))), kFigureSize, kFigureHeight, kTextColor);
         line(fill(mTexts.median, median), kFigureSize, kFigureHeight, kTextColor);
-        line(fill(mTexts.furthest, std::to_string(summary.furthestLevel)), kFigureSize, kFigureHeight,
-             kTextColor);
+        line(fill(mTexts.furthest, std::to_string(summary.furthestLevel)), kFigureSize, kFigureHeight, kTextColor);
 
         line(mTexts.seconds, kSmallSize, kFigureHeight, kCaptionColor);
         const float cellWidth = width / static_cast<float>(kCellsPerRow);

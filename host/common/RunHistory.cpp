@@ -164,7 +164,8 @@ bool RunHistory::change(const std::function<void(RunHistoryData&)>& edit) {
                            });
 }
 
-bool RunHistory::recordRun(std::int32_t total, std::int32_t levelReached, const std::vector<std::int32_t>& secondsLeft) {
+bool RunHistory::recordRun(std::int32_t total, std::int32_t levelReached,
+                           const std::vector<std::int32_t>& secondsLeft) {
     RunRecord run{std::clamp(mClock(), stored::kEarliestDate, stored::kLatestDate), total, levelReached, secondsLeft};
     if (!isValid(run)) {
         return false;

@@ -36,7 +36,7 @@ struct RunRecord {
 };
 
 struct PracticeTally {
-    std::array<std::uint32_t, 3> won{};   // by difficulty: easy, normal, hard
+    std::array<std::uint32_t, 3> won{};  // by difficulty: easy, normal, hard
     std::array<std::uint32_t, 3> lost{};
     bool operator==(const PracticeTally&) const = default;
 };
@@ -53,11 +53,11 @@ struct ProgressSummary {
     static constexpr std::size_t kChartRuns = 30;
     static constexpr std::size_t kMedianRuns = 10;
     std::uint64_t played = 0;
-    std::vector<std::int32_t> chart;          // the totals of the last kChartRuns runs, oldest first
-    std::optional<std::size_t> chartBest;     // the chart's best point (the newest of equals)
-    std::optional<std::int32_t> bestTotal;    // of every run kept
-    std::optional<double> medianOfLastTen;    // of the last kMedianRuns runs (or all when fewer)
-    std::int32_t furthestLevel = 0;           // 0: no run
+    std::vector<std::int32_t> chart;            // the totals of the last kChartRuns runs, oldest first
+    std::optional<std::size_t> chartBest;       // the chart's best point (the newest of equals)
+    std::optional<std::int32_t> bestTotal;      // of every run kept
+    std::optional<double> medianOfLastTen;      // of the last kMedianRuns runs (or all when fewer)
+    std::int32_t furthestLevel = 0;             // 0: no run
     std::vector<std::int32_t> bestSecondsLeft;  // by level from 1, up to the furthest won
     bool operator==(const ProgressSummary&) const = default;
 };

@@ -278,8 +278,8 @@ void GameCard::showGlow() {
     glow->setColor({255, 230, 80});
     glow->setOpacity(0);
     // Faded out, it stays in the effects layer, unseen, until the next level clears the layer.
-    glow->runAction(engine::Sequence::createWithTwoActions(Fade::create(kGlowRise, kGlowOpacity),
-                                                           Fade::create(kGlowFall, 0)));
+    glow->runAction(
+        engine::Sequence::createWithTwoActions(Fade::create(kGlowRise, kGlowOpacity), Fade::create(kGlowFall, 0)));
     mGlow = glow;
     if (mGameScene != nullptr) {
         mGameScene->addCardNode(CardTable::CardLayer::Bursts, glow);

@@ -79,8 +79,8 @@ TEST_F(SettingsManagerTest, UnknownIdsAndASecondInitializeChangeNothing) {
 TEST_F(SettingsManagerTest, CalmMotionStartsAsTheHostAsksAndIsKeptAcrossLaunches) {
     struct Case {
         const char* what;
-        std::optional<bool> hostAsks;   // nullopt: a host without the method
-        std::optional<bool> stored;     // what an earlier launch wrote down
+        std::optional<bool> hostAsks;  // nullopt: a host without the method
+        std::optional<bool> stored;    // what an earlier launch wrote down
         bool expected;
     };
     const Case cases[] = {

@@ -250,8 +250,8 @@ TEST_F(HostServicesTest, EmptyLeaderboardSaysSo) {
     frame();
     const auto lines = services->overlay()->linesShown();
     EXPECT_EQ(lines,
-              (std::vector<std::string>{"High scores Progress >", "No scores yet", "Win a challenge level to get on the board",
-                                        "Click or press Esc to close"}));
+              (std::vector<std::string>{"High scores Progress >", "No scores yet",
+                                        "Win a challenge level to get on the board", "Click or press Esc to close"}));
     EXPECT_EQ(services->overlay()->markedRow(), "");
     keepPicture("leaderboard-empty.png");
 }

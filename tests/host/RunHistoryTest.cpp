@@ -24,7 +24,8 @@ std::string readFile(const fs::path& path) {
 
 void writeFile(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-RunRecord run(std::int32_t total, std::int32_t reached, std::vector<std::int32_t> seconds, std::int64_t at = 1700000000) {
+RunRecord run(std::int32_t total, std::int32_t reached, std::vector<std::int32_t> seconds,
+              std::int64_t at = 1700000000) {
     return RunRecord{at, total, reached, std::move(seconds)};
 }
 
@@ -81,8 +82,9 @@ TEST_F(RunHistoryTest, ParserRefusesWhatItCouldNotHaveWritten) {
         {"cut short", head + "run 1700000000 120 2 1"},
         {"no footer", head + "run 1700000000 120 2 12\n"},
         {"bytes after the footer", head + "end\nx"},
-        {"fewer played than kept", "card-recall-progress 1\nplayed 0\npractice 0 0 0 0 0 0\n"
-                                   "run 1700000000 120 2 12\nend\n"},
+        {"fewer played than kept",
+         "card-recall-progress 1\nplayed 0\npractice 0 0 0 0 0 0\n"
+         "run 1700000000 120 2 12\nend\n"},
         {"a run without its level", head + "run 1700000000 120\nend\n"},
         {"reached below the levels won", head + "run 1700000000 120 1 5 7\nend\n"},
         {"reached two past the levels won", head + "run 1700000000 120 3 5\nend\n"},

@@ -181,8 +181,9 @@ TEST_F(CalmMotion, TheSwitchOnTheHowToPlayPanelByTouchAndByKeysIsKept) {
     tapNode(entry);
     EXPECT_TRUE(SettingsManager::reducedMotion());
     EXPECT_EQ(shown(), "Reduce motion: on");
-    EXPECT_EQ(engine::UserDefault(engine::UserDefault::getInstance()->getFilePath()).getStringForKey("reduce.motion", ""),
-              "true")
+    EXPECT_EQ(
+        engine::UserDefault(engine::UserDefault::getInstance()->getFilePath()).getStringForKey("reduce.motion", ""),
+        "true")
         << "written down at once, for the next launch";
     ASSERT_EQ(menuStack(), Ids{MenuManager::kHowToPlayMenu}) << "the panel stays up";
 
