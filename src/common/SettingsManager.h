@@ -20,9 +20,9 @@ public:
     static constexpr int kHintsSetting = 1;
     static constexpr int kMotionSetting = 2;
 
-    static SettingsManager* mSettingsManager;  // owned for the life of the process
+    static SettingsManager* mSettingsManager;  // owned until the game's services stop
     // Setting id to the key's name in the store, as string objects.
-    static engine::Dictionary* mSettings;  // retained for the life of the process
+    static engine::Dictionary* mSettings;  // retained until the game's services stop
 
     static void initialize();
     // Stores the setting's first value (true; the host's answer for calm motion) under its key

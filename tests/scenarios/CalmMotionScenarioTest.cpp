@@ -7,7 +7,6 @@
 #include <cmath>
 #include <vector>
 
-#include "ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "common/SettingsManager.h"
 #include "engine/backend/sdl/SdlTesting.h"
@@ -25,6 +24,7 @@
 #include "menus/GameMenu.h"
 #include "menus/HowToPlayMenu.h"
 #include "menus/MenuManager.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 
