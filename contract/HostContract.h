@@ -28,6 +28,7 @@ struct Method {
 inline constexpr const char* kAdsUtility = "com/tallowbay/utils/AdsUtility";
 inline constexpr const char* kScoreUtility = "com/tallowbay/utils/ScoreUtility";
 inline constexpr const char* kUrlUtility = "com/tallowbay/utils/URLUtility";
+inline constexpr const char* kDisplayUtility = "com/tallowbay/utils/DisplayUtility";
 
 // The host's methods, looked up by the game.
 // The banner strip's height in points, reserved at the bottom of the screen (GlobalUtility::heightAds).
@@ -39,12 +40,28 @@ inline constexpr Method kShowLeaderboard{kScoreUtility, "showLeaderboard", "()V"
 inline constexpr Method kIsLeaderboardAvailable{kScoreUtility, "isLeaderboardAvailable", "()Z"};
 // Opens the page of further games.
 inline constexpr Method kMoreGames{kUrlUtility, "moreGames", "()V"};
+// A challenge run ended: the host records it in its progress history, reading it back through
+// kGetRunTotal and kGetRunLevelReached, with the seconds of each won level it read through
+// kGetLevelSecondsLeft as the level's total was submitted.
+inline constexpr Method kSubmitRun{kScoreUtility, "submitRun", "()V"};
+// A practice level ended: the host counts it, reading it back through kGetPracticeResult.
+inline constexpr Method kSubmitPracticeLevel{kScoreUtility, "submitPracticeLevel", "()V"};
+// Whether the player's system asks for less motion: the calm-motion setting's first value.
+inline constexpr Method kPrefersReducedMotion{kDisplayUtility, "prefersReducedMotion", "()Z"};
 
-inline constexpr std::array<Method, 5> kHostMethods{kGetAdsHeight, kSubmitScore, kShowLeaderboard,
-                                                    kIsLeaderboardAvailable, kMoreGames};
+inline constexpr std::array<Method, 8> kHostMethods{kGetAdsHeight,           kSubmitScore,         kShowLeaderboard,
+                                                    kIsLeaderboardAvailable, kMoreGames,           kSubmitRun,
+                                                    kSubmitPracticeLevel,    kPrefersReducedMotion};
 
-// The library's native, called by the host: the running challenge total (ScoreUtility::getScore).
+// The library's natives, called by the host. The running challenge total (ScoreUtility::getScore).
 inline constexpr Method kGetScore{kScoreUtility, "getScore", "()I"};
+// The seconds left on the challenge level just won.
+inline constexpr Method kGetLevelSecondsLeft{kScoreUtility, "getLevelSecondsLeft", "()I"};
+// The run that just ended: its total, and the number of the last level it played (from 1).
+inline constexpr Method kGetRunTotal{kScoreUtility, "getRunTotal", "()I"};
+inline constexpr Method kGetRunLevelReached{kScoreUtility, "getRunLevelReached", "()I"};
+// The practice level that just ended: its difficulty times two, plus one when it was won.
+inline constexpr Method kGetPracticeResult{kScoreUtility, "getPracticeResult", "()I"};
 
 // The bridge's calls, taking a method of this table.
 // False when the host has no such method (the game then skips the call).

@@ -38,7 +38,7 @@ public:
     bool isShowing() const { return isVisible(); }
 
     // True when the event was the dialog's: every touch and key while it is up.
-    bool handleEvent(const engine::backend::Event& event);
+    virtual bool handleEvent(const engine::backend::Event& event);
 
     // What a player reads, top to bottom, one string per line of text (labels side by side on one
     // line are joined with a space).

@@ -11,19 +11,40 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
+#include "engine/services/AtomicFile.h"
 #include "engine/services/HostBridge.h"
 
 void useGameTexts(HostServiceSettings& settings, const std::function<const char*(const char*)>& localized) {
     settings.pageNotOpened = localized("more.games.unavailable");
-    settings.scoresTexts.title = localized("menu.high.scores");
-    settings.scoresTexts.none = localized("scores.none");
-    settings.scoresTexts.hint = localized("scores.hint");
-    settings.scoresTexts.newRow = localized("scores.new");
+    LeaderboardTexts& texts = settings.scoresTexts;
+    texts.title = localized("menu.high.scores");
+    texts.none = localized("scores.none");
+    texts.hint = localized("scores.hint");
+    texts.newRow = localized("scores.new");
+    texts.progressTab = localized("progress.tab");
+    texts.progressEmpty = localized("progress.empty");
+    texts.chart = localized("progress.chart");
+    texts.chartFirst = localized("progress.chart.first");
+    texts.oldest = localized("progress.oldest");
+    texts.newest = localized("progress.newest");
+    texts.runs = localized("progress.runs");
+    texts.best = localized("progress.best");
+    texts.median = localized("progress.median");
+    texts.furthest = localized("progress.furthest");
+    texts.seconds = localized("progress.seconds");
+    texts.practice = localized("progress.practice");
+    texts.easy = localized("practice.easy");
+    texts.normal = localized("practice.normal");
+    texts.hard = localized("practice.hard");
 }
 
 HostServices::HostServices(engine::backend::Platform& platform, HostServiceSettings settings,
                            const std::string& leaderboardPath)
-    : mPlatform(platform), mSettings(std::move(settings)), mLeaderboard(leaderboardPath) {}
+    : mPlatform(platform),
+      mSettings(std::move(settings)),
+      mLeaderboard(leaderboardPath),
+      mHistory(leaderboardPath.empty() ? std::string()
+                                       : RunHistory::pathInFolder(engine::AtomicFile::folderOf(leaderboardPath))) {}
 
 HostServices::~HostServices() {
     engine::HostBridge::clearStaticMethods();
@@ -50,23 +71,32 @@ void HostServices::registerMethods() {
     registerHostMethod(kSubmitScore, [this] {
         // As a phone's host would: the score comes from the library's native method.
         if (const auto score = callNative(kGetScore)) {
-            auto record = [this, total = *score] {
+            withFreshFiles([this, total = *score] {
                 if (mLeaderboard.record(total)) {
                     mJustMade = mLeaderboard.read().lastSerial;
                 }
-            };
-            if (mSettings.withFreshFiles) {
-                mSettings.withFreshFiles(record);
-            } else {
-                record();
-            }
+            });
         }
+        // A total is submitted once per won level: the level's seconds join the run's.
+        if (const auto seconds = callNative(kGetLevelSecondsLeft)) {
+            mRunSeconds.push_back(*seconds);
+        }
+        return HostBridge::HostValue();
+    });
+    registerHostMethod(kSubmitRun, [this] {
+        recordRun();
+        return HostBridge::HostValue();
+    });
+    registerHostMethod(kSubmitPracticeLevel, [this] {
+        recordPracticeLevel();
         return HostBridge::HostValue();
     });
     registerHostMethod(kShowLeaderboard, [this] {
         showLeaderboard();
         return HostBridge::HostValue();
     });
+    registerHostMethod(kPrefersReducedMotion,
+                       [calm = mSettings.prefersReducedMotion] { return HostBridge::HostValue(calm); });
     registerHostMethod(kMoreGames, [this] {
         moreGames();
         return HostBridge::HostValue();
@@ -135,9 +165,41 @@ void HostServices::showPageNotOpened() {
 
 double HostServices::now() const { return mSettings.clock ? mSettings.clock() : mPlatform.monotonicSeconds(); }
 
+void HostServices::withFreshFiles(std::function<void()> change) {
+    if (mSettings.withFreshFiles) {
+        mSettings.withFreshFiles(std::move(change));
+    } else {
+        change();
+    }
+}
+
+void HostServices::recordRun() {
+    std::vector<std::int32_t> seconds = std::move(mRunSeconds);
+    mRunSeconds.clear();
+    const auto total = hostcontract::callNative(hostcontract::kGetRunTotal);
+    const auto reached = hostcontract::callNative(hostcontract::kGetRunLevelReached);
+    if (!total || !reached) {
+        return;
+    }
+    // A run the history cannot hold (figures the game never gives) is refused there, unstored.
+    withFreshFiles([this, total = *total, reached = *reached, seconds = std::move(seconds)] {
+        static_cast<void>(mHistory.recordRun(total, reached, seconds));
+    });
+}
+
+void HostServices::recordPracticeLevel() {
+    const auto result = hostcontract::callNative(hostcontract::kGetPracticeResult);
+    if (!result || *result < 0) {
+        return;
+    }
+    withFreshFiles([this, difficulty = *result / 2, won = *result % 2 == 1] {
+        static_cast<void>(mHistory.recordPractice(difficulty, won));
+    });
+}
+
 void HostServices::showLeaderboard() {
     if (mOverlay != nullptr) {
-        mOverlay->show(mLeaderboard.read(), mJustMade);
+        mOverlay->show(mLeaderboard.read(), mJustMade, mHistory.read());
     }
 }
 

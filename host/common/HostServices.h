@@ -1,12 +1,18 @@
 #pragma once
 // The host application's side of the bridge, for any host that runs the game on our engine (the
-// desktop program, the browser page): the five static methods the game looks up, and what the
+// desktop program, the browser page): the static methods the game looks up, and what the
 // host draws over the game (its banner strip, its leaderboard and its notices).
 //
 //   "getAdsHeight"            the banner height the host was started with
-//   "submitScore"             asks the library's native getScore and records the total
+//   "submitScore"             asks the library's native getScore and records the total; keeps
+//                             the level's getLevelSecondsLeft for the run under way
 //   "showLeaderboard"         shows the stored list over the game
 //   "isLeaderboardAvailable"  whether the list can be stored
+//   "submitRun"               records the challenge run that ended in the progress history
+//                             (getRunTotal, getRunLevelReached and the seconds kept)
+//   "submitPracticeLevel"     counts a practice level in the history's tally (getPracticeResult)
+//   "prefersReducedMotion"    whether the player's system asks for less motion (the setting's
+//                             first value)
 //   "moreGames"               opens the page of further games with the platform's URL opener, at
 //                             most once in kMoreGamesInterval; a page that cannot be opened says so
 //
@@ -17,9 +23,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "Leaderboard.h"
 #include "LeaderboardOverlay.h"
+#include "RunHistory.h"
 
 namespace engine {
 class Director;
@@ -42,6 +50,8 @@ struct HostServiceSettings {
     // The notice "more games" shows when there is no page of further games (moreGamesUrl
     // empty); empty: it does nothing then.
     std::string noMoreGamesPage;
+    // The player's system asks for less motion (a browser's prefers-reduced-motion).
+    bool prefersReducedMotion = false;
     // The high-scores panel's own words.
     LeaderboardTexts scoresTexts;
     // Seconds on any steady clock, for the more-games debounce; empty: the platform's.
@@ -83,6 +93,8 @@ public:
     void showNotice(const std::string& text);
 
     Leaderboard& leaderboard() { return mLeaderboard; }
+    // Beside the leaderboard, in the same folder.
+    RunHistory& history() { return mHistory; }
     // Null before attach.
     LeaderboardOverlay* overlay() const { return mOverlay; }
     NoticeOverlay* notice() const { return mNotice; }
@@ -90,6 +102,10 @@ public:
 private:
     void showLeaderboard();
     void moreGames();
+    void recordRun();
+    void recordPracticeLevel();
+    // Runs a change of a stored file as withFreshFiles says.
+    void withFreshFiles(std::function<void()> change);
     bool handleEvent(const engine::backend::Event& event);
     void showPageNotOpened();
     double now() const;
@@ -97,6 +113,9 @@ private:
     engine::backend::Platform& mPlatform;
     HostServiceSettings mSettings;
     Leaderboard mLeaderboard;
+    RunHistory mHistory;
+    // The seconds left on each level the current run has won, as the game reported them.
+    std::vector<std::int32_t> mRunSeconds;
     engine::Director* mDirector = nullptr;
     // Retained: the root drawn above every scene (also retained by the director while attached).
     engine::Node* mRoot = nullptr;

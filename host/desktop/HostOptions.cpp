@@ -273,8 +273,8 @@ std::string hostUsage() {
         "the main menu it asks first: a second Escape within two seconds quits. Backspace\n"
         "(the back key) goes back at once: from a level or its dialogs to the main menu,\n"
         "from the main menu out of the game.\n"
-        "The window's size and full-screen state and the leaderboard are kept in\n"
-        "$XDG_DATA_HOME/tallowbay/card-recall/ (default ~/.local/share/...).\n"
+        "The window's size and full-screen state, the leaderboard and the progress history\n"
+        "are kept in $XDG_DATA_HOME/tallowbay/card-recall/ (default ~/.local/share/...).\n"
         "Exit status: 0 when all went well, 1 when the game could not start (no display:\n"
         "set DISPLAY, or use --screenshot) or write its screenshot, 2 for a bad option.\n");
 }

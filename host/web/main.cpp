@@ -374,6 +374,10 @@ int main() {
     useGameTexts(settings, localizedString);
     settings.closeHint = localizedString("close.tap");
     settings.noMoreGamesPage = localizedString("more.games.coming");
+    // The calm-motion setting's first value follows the browser's own.
+    const int calm =
+        EM_ASM_INT({ return window.matchMedia && matchMedia("(prefers-reduced-motion: reduce)").matches; });
+    settings.prefersReducedMotion = calm != 0;
     // Every tab keeps its own copy of the folder: a score joins the list as every tab stored it.
     settings.withFreshFiles = [](std::function<void()> change) { web::withFreshFolder(std::move(change)); };
     page.host = &page.game.addServices(

@@ -1,8 +1,13 @@
 #include "cards/GameCard.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
 #include "cards/CardTable.h"
 #include "cards/SpriteUtility.h"
 #include "common/GlobalUtility.h"
+#include "common/SettingsManager.h"
 #include "common/SoundManager.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/OrbitCamera.h"
@@ -15,6 +20,41 @@ namespace {
 constexpr float kParticles = 150.0f;
 constexpr float kEmissionRate = 350.0f;
 constexpr float kParticleSize = 5.0f;
+// Calm motion's glow: a halo round the card (the picture fades from its middle, which the card
+// covers), up in a moment and gone within the second the burst would have taken.
+constexpr float kGlowScale = 1.7f;
+constexpr float kGlowRise = 0.15f;
+constexpr float kGlowFall = 0.55f;
+constexpr std::uint8_t kGlowOpacity = 230;
+
+// A sprite's opacity moving in a straight line to a given opacity over the duration.
+class Fade : public engine::ActionInterval {
+public:
+    static Fade* create(float duration, std::uint8_t to) {
+        auto* fade = new Fade(duration, to);
+        fade->autorelease();
+        return fade;
+    }
+    void startWithTarget(engine::Node* target) override {
+        if (const auto* sprite = dynamic_cast<const engine::Sprite*>(target)) {
+            mFrom = sprite->getOpacity();
+        }
+        ActionInterval::startWithTarget(target);
+    }
+    void update(float t) override {
+        if (auto* sprite = dynamic_cast<engine::Sprite*>(getTarget())) {
+            const float from = mFrom;
+            const float shown = from + (static_cast<float>(mTo) - from) * std::clamp(t, 0.0f, 1.0f);
+            sprite->setOpacity(static_cast<std::uint8_t>(std::lround(shown)));
+        }
+    }
+
+private:
+    Fade(float duration, std::uint8_t to) : ActionInterval(duration), mTo(to) {}
+    std::uint8_t mFrom = 255;
+    std::uint8_t mTo;
+};
+
 }  // namespace
 
 GameCard* GameCard::create(CardTable* gameScene, unsigned size, const std::string& top, const std::string& back) {
@@ -123,10 +163,19 @@ void GameCard::rotateSprite(engine::Sprite* shown, engine::Sprite* hidden, float
         (this->*callback)(shown);
         return;
     }
-    auto* orbit = engine::OrbitCamera::create(kHalfTurn, 1.0f, 0.0f, angleZ, deltaAngleZ, 0.0f, 0.0f);
     auto* done = engine::CallFunc::create(this, callback);
     shown->setVisible(true);
     hidden->setVisible(false);
+    if (SettingsManager::reducedMotion()) {
+        // The same half-turns in time, as a fade: the face going away fades out, the face
+        // coming fades in. The hidden one is whole again for whatever shows it next.
+        const bool goingAway = deltaAngleZ > 0.0f;
+        hidden->setOpacity(255);
+        shown->setOpacity(goingAway ? 255 : 0);
+        shown->runAction(engine::Sequence::createWithTwoActions(Fade::create(kHalfTurn, goingAway ? 0 : 255), done));
+        return;
+    }
+    auto* orbit = engine::OrbitCamera::create(kHalfTurn, 1.0f, 0.0f, angleZ, deltaAngleZ, 0.0f, 0.0f);
     shown->runAction(engine::Sequence::createWithTwoActions(orbit, done));
 }
 
@@ -173,6 +222,10 @@ void GameCard::showResult(bool right) {
 
 void GameCard::showParticle() {
     SoundManager::playSound(SoundManager::kFound);
+    if (SettingsManager::reducedMotion()) {
+        showGlow();
+        return;
+    }
     const engine::Size& size = getContentSize();
     auto* particle = engine::ParticleSystem::create(static_cast<unsigned>(GlobalUtility::applyDimension(kParticles)));
     if (particle == nullptr) {
@@ -207,6 +260,29 @@ void GameCard::showParticle() {
     mParticle = particle;
     if (mGameScene != nullptr) {
         mGameScene->addCardNode(CardTable::CardLayer::Bursts, particle);
+    }
+}
+
+void GameCard::showGlow() {
+    const engine::Size& size = getContentSize();
+    engine::Sprite* glow = engine::Sprite::create("fire.png");
+    const engine::Size picture = glow->getContentSize();
+    if (picture.width > 0.0f && picture.height > 0.0f) {
+        glow->setScaleX(size.width * kGlowScale / picture.width);
+        glow->setScaleY(size.height * kGlowScale / picture.height);
+    }
+    glow->setAnchorPoint({0.5f, 0.5f});
+    const engine::Point& position = getPosition();
+    glow->setPosition(position.x + size.width * 0.5f, position.y + size.height * 0.5f);
+    glow->setBlendAdditive(true);
+    glow->setColor({255, 230, 80});
+    glow->setOpacity(0);
+    // Faded out, it stays in the effects layer, unseen, until the next level clears the layer.
+    glow->runAction(
+        engine::Sequence::createWithTwoActions(Fade::create(kGlowRise, kGlowOpacity), Fade::create(kGlowFall, 0)));
+    mGlow = glow;
+    if (mGameScene != nullptr) {
+        mGameScene->addCardNode(CardTable::CardLayer::Bursts, glow);
     }
 }
 

@@ -2,7 +2,8 @@
 // One card of a level. As a grid card it starts face down, is a touch area of its game scene and
 // owns a "right" and a "wrong" mark that can replace its face; as a task-row card (a copy of a
 // grid card) it starts face up and takes no touches. It turns in two half-turns of 0.2 s each
-// and bursts particles when it was found.
+// and bursts particles when it was found; with calm motion set, the same two halves are a fade
+// out and a fade in, and a found card glows softly instead of bursting.
 //
 // The card node itself is never put in the scene graph: its pictures, marks and bursts live in
 // the game scene's layers, and the node only carries the touch rectangle and the turn's state.
@@ -59,6 +60,8 @@ public:
                       engine::SEL_CallFuncN callback);
     void showResult(bool right);
     void showParticle();
+    // Calm motion's burst: a soft glow over the card that fades in and out, then goes.
+    void showGlow();
 
     bool sameFace(const engine::Ref* other) const;
     // The copy zone's object when it has one; otherwise a new autoreleased card.
@@ -71,6 +74,8 @@ public:
     engine::Sprite* getYesSprite() const { return mYesSprite; }
     engine::Sprite* getNoSprite() const { return mNoSprite; }
     engine::ParticleSystem* getParticle() const { return mParticle; }
+    // The last glow shown (calm motion), while it may still be up; not retained.
+    engine::Sprite* getGlow() const { return mGlow; }
 
     // Seconds of one half-turn.
     static constexpr float kHalfTurn = 0.2f;
@@ -89,6 +94,7 @@ private:
     bool mTurnedUp = false;
     bool mRotating = false;
     engine::ParticleSystem* mParticle = nullptr;
+    engine::Sprite* mGlow = nullptr;
     CardTable* mGameScene = nullptr;  // not owned
     std::string mBack;
     std::string mTop;

@@ -4,6 +4,13 @@
 // submit it; the host reads the total back through the native method getScore, possibly from
 // a thread of its own. The main menu asks the host whether a leaderboard exists and to show it.
 // A host without these methods is skipped silently.
+//
+// The host's progress history is told the same way. With every submitted total the host may
+// read the seconds left on the level just won (native getLevelSecondsLeft). When a challenge run
+// ends (won through, or left for the main menu) the game calls "submitRun" ()V, and the host
+// reads the run's total and the number of the last level it played (getRunTotal,
+// getRunLevelReached). When a practice level ends the game calls "submitPracticeLevel" ()V, and
+// the host reads getPracticeResult: the difficulty times two, plus one when the level was won.
 
 #include <atomic>
 #include <cstdint>
@@ -26,6 +33,13 @@ public:
     static void showLeaderboard();
     // The host's "isLeaderboardAvailable" ()Z; false when the host has no such method.
     static bool isLeaderboardAvailable();
+
+    // Before submitScore: the seconds left on the level just won.
+    static void setLevelSecondsLeft(std::uint32_t seconds);
+    // The host's "submitRun" ()V, with the run's figures offered to it first.
+    static void submitRun(std::uint32_t total, std::uint32_t levelReached);
+    // The host's "submitPracticeLevel" ()V, with the result offered to it first.
+    static void submitPracticeLevel(std::int32_t difficulty, bool won);
 
     // The native "getScore" ()I the host calls, offered from the moment the library is loaded:
     // the total as a 32-bit integer. Safe on any thread.

@@ -1,7 +1,9 @@
 #include "common/SettingsManager.h"
 
+#include "contract/HostContract.h"
 #include "engine/core/Dictionary.h"
 #include "engine/core/String.h"
+#include "engine/services/HostBridge.h"
 #include "engine/services/UserDefault.h"
 
 SettingsManager* SettingsManager::mSettingsManager = nullptr;
@@ -10,6 +12,13 @@ engine::Dictionary* SettingsManager::mSettings = nullptr;
 namespace {
 // A value counts as stored when its text is not empty; the store writes booleans as words.
 bool isStored(const char* key) { return !engine::UserDefault::getInstance()->getStringForKey(key, "").empty(); }
+
+// The host's answer; a host without the method asks for no change.
+bool hostPrefersReducedMotion() {
+    engine::HostBridge::MethodInfo method;
+    return hostcontract::lookUp(method, hostcontract::kPrefersReducedMotion) &&
+           engine::HostBridge::callStaticBooleanMethod(method);
+}
 }  // namespace
 
 void SettingsManager::initialize() {
@@ -24,6 +33,7 @@ bool SettingsManager::init() {
     mSettings = engine::Dictionary::create();
     mSettings->setObject(engine::String::create("sound"), kSoundSetting);
     mSettings->setObject(engine::String::create("hints"), kHintsSetting);
+    mSettings->setObject(engine::String::create("reduce.motion"), kMotionSetting);
     mSettings->retain();
     for (const auto& entry : *mSettings) {
         initPrefsById(entry.first);
@@ -36,7 +46,8 @@ bool SettingsManager::init() {
 void SettingsManager::initPrefsById(int id) {
     const engine::String* key = keyById(id);
     if (key != nullptr && !isStored(key->getCString())) {
-        engine::UserDefault::getInstance()->setBoolForKey(key->getCString(), true);
+        engine::UserDefault::getInstance()->setBoolForKey(key->getCString(),
+                                                          id == kMotionSetting ? hostPrefersReducedMotion() : true);
     }
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 // The player's persistent on/off settings, kept in the engine's key-value store by setting id:
 // sound (id 0, key "sound") and the first-run hints on the game screen (id 1, key "hints"),
-// both on from the first launch; the game turns the hints off for good once a level is won.
+// both on from the first launch; the game turns the hints off for good once a level is won;
+// and calm motion (id 2, key "reduce.motion": cards fade instead of turning, a found card
+// glows instead of bursting), on from the first launch only when the host says the player's
+// system asks for less motion (its "prefersReducedMotion" ()Z; a browser's
+// prefers-reduced-motion), off otherwise.
 // The service keeps no copy of a value: every read goes to the store, and every change is
 // flushed at once so that it survives the end of the process.
 
@@ -14,13 +18,15 @@ class SettingsManager {
 public:
     static constexpr int kSoundSetting = 0;
     static constexpr int kHintsSetting = 1;
+    static constexpr int kMotionSetting = 2;
 
     static SettingsManager* mSettingsManager;  // owned until the game's services stop
     // Setting id to the key's name in the store, as string objects.
     static engine::Dictionary* mSettings;  // retained until the game's services stop
 
     static void initialize();
-    // Stores true under the setting's key unless a value is stored already. Does not flush.
+    // Stores the setting's first value (true; the host's answer for calm motion) under its key
+    // unless a value is stored already. Does not flush.
     static void initPrefsById(int id);
     // False when nothing is stored, and for an id without a setting.
     static bool prefsById(int id);
@@ -28,6 +34,8 @@ public:
     static void setPrefsById(int id, bool value);
     // Null for an id without a setting.
     static engine::String* keyById(int id);
+    // Whether cards fade and found cards glow, rather than turn and burst.
+    static bool reducedMotion() { return prefsById(kMotionSetting); }
 
 private:
     SettingsManager() = default;

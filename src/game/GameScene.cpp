@@ -1,5 +1,6 @@
 #include "game/GameScene.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cards/Button.h"
@@ -77,6 +78,8 @@ bool GameScene::init(GameType* gameType) {
     setGameType(gameType);
     mNextLevelId = 0;
     mActive = true;
+    mRunOpen = modeOf(mGameType) == ModeChallenge;
+    mLevelReached = 0;
 
     MenuManager::initialize(this);
     ResultListener::initialize(this);
@@ -277,6 +280,7 @@ void GameScene::updateLevelScene() {
     if (mode == ModeChallenge) {
         char levelNumber[16] = "";
         const std::uint32_t shown = (mLevel != nullptr ? mLevel->getId() : mNextLevelId) + 1;
+        mLevelReached = std::max(mLevelReached, mNextLevelId + 1);
         std::snprintf(levelNumber, sizeof levelNumber, "%i", static_cast<int>(shown));
         mCountTime = mLevel != nullptr ? mLevel->getTime() : 0;
         updateTime();
@@ -378,6 +382,7 @@ void GameScene::gameMenu() {
     if (mLeaving) {
         return;
     }
+    endRun();
     leave();
     engine::Director::getInstance()->replaceScene(MenuManager::mainMenuScene());
 }
@@ -404,6 +409,8 @@ void GameScene::releaseBoard() {
 }
 
 void GameScene::cleanup() {
+    // A run still open when the scene goes (the game was closed during it) was left too.
+    endRun();
     mLeaving = true;  // nothing that is still queued may act on a scene that has ended
     engine::Director::getInstance()->getKeyboardNavigator()->removeDelegate(this);
     PairResult::reset();

@@ -206,6 +206,10 @@ private:
     void markClock(std::uint32_t seconds, bool tick);
     // The level has ended: the outcome is kept (the first one counts) and the hint goes.
     void endLevel(LevelOutcome outcome);
+    // A practice level's first outcome goes to the host's tally.
+    void reportPracticeLevel(LevelOutcome outcome);
+    // The challenge run ends (won through, or left): once, to the host's progress history.
+    void endRun();
     // Stops the clock and the pending waits, and takes the scene out of input, for good.
     void leave();
     // Gives up the level (after resetting it) and the task row.
@@ -232,4 +236,7 @@ private:
     LevelOutcome mLevelOutcome = OutcomeNone;
     bool mHints = false;  // this level shows the first-run hints
     bool mTaskRowCovered = false;
+    // A challenge run is under way and not yet reported; the number of the last level it played.
+    bool mRunOpen = false;
+    std::uint32_t mLevelReached = 0;
 };

@@ -4,6 +4,10 @@
 // Practice has no clock and no score. Every level ends in a dialog of the menu manager, whose
 // entries call nextLevel, replay, playAgain or gameMenu.
 //
+// A challenge run is reported to the host's progress history once, when it ends: at the last
+// level's win, or when it is left for the main menu or the game is closed during it (a lost
+// level tried again goes on with the same run). Practice levels are tallied by difficulty as they end.
+//
 // The countdown never goes below zero, so a level that starts at 0 seconds (a missing level
 // file gives one) runs out at its first tick. The clock stops at the winning tap, and the
 // level scores the seconds it showed then: the wait before the dialog costs nothing, and a
@@ -99,7 +103,12 @@ void GameScene::showGameCompleteMenu() {
         return;
     }
     calculateScore();
-    MenuManager::showMenu(hasNextLevel() ? MenuManager::kNextLevelMenu : MenuManager::kGameCompleteMenu);
+    if (hasNextLevel()) {
+        MenuManager::showMenu(MenuManager::kNextLevelMenu);
+        return;
+    }
+    endRun();
+    MenuManager::showMenu(MenuManager::kGameCompleteMenu);
 }
 
 void GameScene::calculateScore() {
@@ -107,6 +116,7 @@ void GameScene::calculateScore() {
     mLevelScore = mCountTime * kPointsPerSecond;
     mTotalScore = mTotalScore + mLevelScore;
     ScoreUtility::setTotalScore(mTotalScore);
+    ScoreUtility::setLevelSecondsLeft(mCountTime);
     ScoreUtility::submitScore();
 }
 
@@ -145,8 +155,25 @@ void GameScene::replay() {
 }
 
 void GameScene::playAgain() {
+    mRunOpen = true;
+    mLevelReached = 0;
     mTotalScore = 0;
     mNextLevelId = 0;
     mLevelScore = 0;
     startLevel();
+}
+
+void GameScene::endRun() {
+    if (!mRunOpen) {
+        return;
+    }
+    mRunOpen = false;
+    ScoreUtility::submitRun(mTotalScore, mLevelReached);
+}
+
+void GameScene::reportPracticeLevel(LevelOutcome outcome) {
+    if (mGameType == nullptr || mGameType->getModeType() != ModePractice) {
+        return;
+    }
+    ScoreUtility::submitPracticeLevel(mGameType->getPracticeType(), outcome == OutcomeWon);
 }

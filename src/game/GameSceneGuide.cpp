@@ -118,6 +118,7 @@ void GameScene::hideHint() {
 void GameScene::endLevel(LevelOutcome outcome) {
     if (mLevelOutcome == OutcomeNone) {
         mLevelOutcome = outcome;
+        reportPracticeLevel(outcome);
     }
     hideHint();
     if (outcome == OutcomeWon && SettingsManager::prefsById(SettingsManager::kHintsSetting)) {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "common/SettingsManager.h"
+#include "contract/HostContract.h"
 #include "engine/core/String.h"
 #include "engine/scene/EngineContext.h"
+#include "engine/services/HostBridge.h"
 #include "engine/services/UserDefault.h"
 #include "support/engine/FakePlatform.h"
 
@@ -69,4 +73,42 @@ TEST_F(SettingsManagerTest, UnknownIdsAndASecondInitializeChangeNothing) {
     EXPECT_FALSE(SettingsManager::prefsById(7));
     SettingsManager::setPrefsById(7, true);
     SettingsManager::initPrefsById(7);
+}
+
+// Calm motion starts as the host's system asks, is written down at once, and from then on is
+// the player's: the host's answer never overrides a stored value.
+TEST_F(SettingsManagerTest, CalmMotionStartsAsTheHostAsksAndIsKeptAcrossLaunches) {
+    struct Case {
+        const char* what;
+        std::optional<bool> hostAsks;  // nullopt: a host without the method
+        std::optional<bool> stored;    // what an earlier launch wrote down
+        bool expected;
+    };
+    const Case cases[] = {
+        {"no host method, first launch", std::nullopt, std::nullopt, false},
+        {"the host asks for calm, first launch", true, std::nullopt, true},
+        {"the host asks for none, first launch", false, std::nullopt, false},
+        {"the player switched it off on a system that asks for calm", true, false, false},
+        {"the player switched it on", std::nullopt, true, true},
+    };
+    SettingsManager::initialize();
+    ASSERT_STREQ(SettingsManager::keyById(SettingsManager::kMotionSetting)->getCString(), "reduce.motion");
+    for (const Case& c : cases) {
+        engine::HostBridge::clearStaticMethods();
+        if (c.hostAsks) {
+            hostcontract::registerHostMethod(hostcontract::kPrefersReducedMotion,
+                                             [asks = *c.hostAsks] { return engine::HostBridge::HostValue(asks); });
+        }
+        // What the store holds as the game starts: nothing on a first launch.
+        engine::UserDefault::getInstance()->setStringForKey("reduce.motion",
+                                                            c.stored ? (*c.stored ? "true" : "false") : "");
+        SettingsManager::initPrefsById(SettingsManager::kMotionSetting);
+        EXPECT_EQ(SettingsManager::reducedMotion(), c.expected) << c.what;
+        static_cast<void>(engine::UserDefault::getInstance()->flush());
+        EXPECT_EQ(engine::UserDefault(storePath()).getBoolForKey("reduce.motion", !c.expected), c.expected)
+            << c.what << ": written down for the next launch";
+    }
+    engine::HostBridge::clearStaticMethods();
+    SettingsManager::setPrefsById(SettingsManager::kMotionSetting, false);
+    EXPECT_FALSE(engine::UserDefault(storePath()).getBoolForKey("reduce.motion", true)) << "a switch is flushed";
 }

@@ -85,6 +85,19 @@ TEST(HostContract, TheLibraryOffersTheNativeTheHostReadsTheScoreThrough) {
     EXPECT_EQ(hostcontract::callNative(hostcontract::kGetScore), 4321);
 }
 
+// With no host the reports go nowhere, but what they hold is what the natives give.
+TEST(HostContract, TheLibraryOffersTheNativesTheProgressHistoryReadsThrough) {
+    ScoreUtility::setLevelSecondsLeft(17);
+    ScoreUtility::submitRun(470, 3);
+    ScoreUtility::submitPracticeLevel(2, true);
+    EXPECT_EQ(hostcontract::callNative(hostcontract::kGetLevelSecondsLeft), 17);
+    EXPECT_EQ(hostcontract::callNative(hostcontract::kGetRunTotal), 470);
+    EXPECT_EQ(hostcontract::callNative(hostcontract::kGetRunLevelReached), 3);
+    EXPECT_EQ(hostcontract::callNative(hostcontract::kGetPracticeResult), 5);
+    ScoreUtility::submitPracticeLevel(0, false);
+    EXPECT_EQ(hostcontract::callNative(hostcontract::kGetPracticeResult), 0);
+}
+
 // Each host's main builds the shared host methods and registers them in one of the two ways
 // above: the browser page's is compiled by emcmake only, so its source is what can be checked.
 TEST(HostContract, EveryHostRegistersTheSharedMethods) {

@@ -4,20 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "HostServices.h"
 #include "LeaderboardOverlay.h"
 #include "NoticeOverlay.h"
 #include "cards/GameCard.h"
 #include "cards/TiledSpriteButton.h"
+#include "common/Language.h"
 #include "common/LocalizedString.h"
 #include "common/ScoreUtility.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/Array.h"
+#include "engine/graphics/Label.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/KeyboardNavigator.h"
@@ -286,3 +290,194 @@ TEST_F(HostScenario, ScreensOfTheHighScoresAndANotice) {
     shoot("notice");
     backKey();
 }
+
+namespace {
+
+class ProgressScenario : public HostScenario {
+protected:
+    std::string historyPath() const { return RunHistory::pathInFolder(folder.string()); }
+    void tapPoint(const engine::Rect& r) { tap(engine::Point(r.getMidX(), r.getMidY())); }
+};
+
+TEST_F(ProgressScenario, RunsAndPracticeLevelsAreRecordedAsTheyEndAndShownOnTheProgressPage) {
+    fs::remove_all(folder);
+    bootWithHost();
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
+    std::vector<std::int32_t> seconds;
+    for (int level = 1; level <= 2; ++level) {
+        startPlay();
+        playRight();
+        seconds.push_back(static_cast<std::int32_t>(game()->getCountTime()));
+        advance(GameScene::kEndOfLevelWait + 0.1);
+        tapEntry(1);  // the next level
+    }
+    startPlay();
+    tapWrong();
+    advance(GameScene::kEndOfLevelWait + 0.1);
+    ASSERT_EQ(menuStack(), Ids{MenuManager::kGameOverMenu});
+    EXPECT_TRUE(services->history().read().runs.empty()) << "a lost level tried again goes on with the run";
+    tapEntry(1);  // try again: the same run
+    startPlay();
+    tapWrong();
+    advance(GameScene::kEndOfLevelWait + 0.1);
+    const std::int32_t total = static_cast<std::int32_t>(ScoreUtility::getScore());
+    tapEntry(0);  // lost, and left for the main menu
+    ASSERT_NE(mainMenu(), nullptr);
+
+    RunHistoryData data = services->history().read();
+    ASSERT_EQ(data.runs.size(), 1u);
+    EXPECT_EQ(data.runs[0].total, total);
+    EXPECT_EQ(data.runs[0].levelReached, 3);
+    EXPECT_EQ(data.runs[0].secondsLeft, seconds);
+    EXPECT_EQ(total, (seconds[0] + seconds[1]) * 10);
+
+    // A run left from the pause dialog before it won anything, and a practice level each way.
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
+    escape();
+    ASSERT_EQ(menuStack(), Ids{MenuManager::kPauseMenu});
+    tapEntry(0);
+    ASSERT_NE(mainMenu(), nullptr);
+    for (const bool win : {true, false}) {
+        tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kPracticeEntry));
+        tapEntry(2);  // "practice.hard"
+        startPlay();
+        if (win) {
+            playRight();
+        } else {
+            tapWrong();
+        }
+        advance(GameScene::kEndOfLevelWait + 0.1);
+        backKey();
+        ASSERT_NE(mainMenu(), nullptr);
+    }
+    data = services->history().read();
+    ASSERT_EQ(data.runs.size(), 2u);
+    EXPECT_EQ(data.runs[1].total, 0);
+    EXPECT_EQ(data.runs[1].levelReached, 1);
+    EXPECT_TRUE(data.runs[1].secondsLeft.empty());
+    EXPECT_EQ(data.practice.won, (std::array<std::uint32_t, 3>{0, 0, 1}));
+    EXPECT_EQ(data.practice.lost, (std::array<std::uint32_t, 3>{0, 0, 1}));
+
+    // The page: by the arrow keys, and by a tap on the other page's tab.
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kHighScoresEntry));
+    LeaderboardOverlay* overlay = services->overlay();
+    ASSERT_TRUE(overlay->isShowing());
+    EXPECT_EQ(overlay->page(), LeaderboardOverlay::Page::Scores);
+    key(sdl::Key::Right);
+    ASSERT_EQ(overlay->page(), LeaderboardOverlay::Page::Progress);
+    const auto lines = overlay->linesShown();
+    auto shows = [&](const std::string& text) { return std::find(lines.begin(), lines.end(), text) != lines.end(); };
+    EXPECT_TRUE(shows("Runs played: 2"));
+    EXPECT_TRUE(shows("Best total: " + std::to_string(total)));
+    EXPECT_TRUE(shows("Furthest level: 3"));
+    EXPECT_TRUE(shows("Easy 0 / 0   Normal 0 / 0   Hard 1 / 1"));
+    EXPECT_EQ(overlay->chartPoints().size(), 2u);
+    EXPECT_EQ(overlay->chartBest(), std::optional<std::size_t>(0));
+    key(sdl::Key::Right);
+    EXPECT_EQ(overlay->page(), LeaderboardOverlay::Page::Progress) << "no page past the last";
+    tapPoint(overlay->otherTab());
+    ASSERT_TRUE(overlay->isShowing()) << "a tap on the tab turns the page and closes nothing";
+    EXPECT_EQ(overlay->page(), LeaderboardOverlay::Page::Scores);
+    tapPoint(overlay->otherTab());
+    EXPECT_EQ(overlay->page(), LeaderboardOverlay::Page::Progress);
+    tap(engine::Point(overlay->panel().getMidX(), overlay->panel().getMidY()));
+    EXPECT_FALSE(overlay->isShowing()) << "a tap anywhere else closes it, as before";
+}
+
+TEST_F(ProgressScenario, ARunUnderWayWhenTheGameIsClosedIsRecordedAsLeft) {
+    fs::remove_all(folder);
+    bootWithHost();
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
+    startPlay();
+    playRight();
+    const auto seconds = static_cast<std::int32_t>(game()->getCountTime());
+    advance(GameScene::kEndOfLevelWait + 0.1);
+    tapEntry(1);  // on to level 2, and the window closes during its preview
+    advance(0.5);
+    running->finish();
+    const RunHistoryData data = RunHistory(historyPath()).read();
+    ASSERT_EQ(data.runs.size(), 1u);
+    EXPECT_EQ(data.runs[0].levelReached, 2);
+    EXPECT_EQ(data.runs[0].secondsLeft, std::vector<std::int32_t>{seconds});
+    EXPECT_EQ(data.runs[0].total, seconds * 10);
+}
+
+// Forty runs of a player getting better, on a small phone, in every language: the pictures are
+// looked at, and the page keeps everything inside its panel and the panel on the screen.
+class ProgressPage : public ProgressScenario, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ProgressPage, FortyRunsOnASmallPhone) {
+    ASSERT_STREQ(setLanguage(GetParam()), GetParam());
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    RunHistoryData data;
+    for (std::int32_t i = 0; i < 40; ++i) {
+        const std::int32_t won = std::min(12, 2 + i / 4 + (i % 3));
+        std::vector<std::int32_t> seconds;
+        for (std::int32_t level = 0; level < won; ++level) {
+            seconds.push_back(4 + (i * 7 + level * 5) % (9 + 2 * level));
+        }
+        std::int32_t total = 0;
+        for (const std::int32_t s : seconds) {
+            total += 10 * s;
+        }
+        RunHistory::addRun(data, RunRecord{1766000000 + i * 3600, total, std::min(12, won + 1), seconds});
+    }
+    data.practice.won = {6, 4, 1};
+    data.practice.lost = {1, 3, 5};
+    std::ofstream(historyPath(), std::ios::binary) << RunHistory::serialize(data);
+    ASSERT_NO_FATAL_FAILURE(bootWithHost(320, 480));
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kHighScoresEntry));
+    LeaderboardOverlay* overlay = services->overlay();
+    ASSERT_TRUE(overlay->isShowing());
+    key(sdl::Key::Right);
+    ASSERT_EQ(overlay->page(), LeaderboardOverlay::Page::Progress);
+    advance(0.2);
+    const fs::path picture =
+        fs::path(CARD_RECALL_BINARY_DIR) / "samples" / ("progress-40-runs-" + std::string(GetParam()) + "-320x480.png");
+    fs::create_directories(picture.parent_path());
+    EXPECT_TRUE(Director::getInstance()->saveScreenshot(picture.string()));
+
+    const ProgressSummary summary = RunHistory::summarize(data);
+    EXPECT_EQ(overlay->chartPoints().size(), 30u);
+    EXPECT_EQ(overlay->chartBest(), summary.chartBest);
+    const engine::Rect& box = overlay->panel();
+    EXPECT_GE(box.getMinY(), 0.0f);
+    EXPECT_LE(box.getMaxY(), 480.0f);
+    for (const engine::Point& p : overlay->chartPoints()) {
+        EXPECT_TRUE(p.x > box.getMinX() && p.x < box.getMaxX() && p.y > box.getMinY() && p.y < box.getMaxY());
+    }
+    for (const engine::Node* child : overlay->getChildren()) {
+        const engine::Rect r = child->boundingBox();
+        const std::string text = static_cast<const engine::Label*>(child)->getString();
+        EXPECT_TRUE(r.getMinX() >= box.getMinX() && r.getMaxX() <= box.getMaxX() && r.getMinY() >= box.getMinY() &&
+                    r.getMaxY() <= box.getMaxY())
+            << text;
+    }
+    const auto lines = overlay->linesShown();
+    const std::string played = LeaderboardOverlay::fill(localizedString("progress.runs"), "40");
+    EXPECT_NE(std::find(lines.begin(), lines.end(), played), lines.end()) << played;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, ProgressPage, testing::ValuesIn(kLanguages),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                             std::string name = param.param;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
+
+TEST_F(ProgressScenario, AnEmptyHistorySaysSoInOneLine) {
+    fs::remove_all(folder);
+    bootWithHost(320, 480);
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kHighScoresEntry));
+    key(sdl::Key::Right);
+    const auto lines = services->overlay()->linesShown();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "No challenge runs played yet");
+    EXPECT_TRUE(services->overlay()->chartPoints().empty());
+    advance(0.2);
+    const fs::path picture = fs::path(CARD_RECALL_BINARY_DIR) / "samples" / "progress-empty-320x480.png";
+    EXPECT_TRUE(Director::getInstance()->saveScreenshot(picture.string()));
+}
+
+}  // namespace

@@ -210,7 +210,7 @@ TEST_F(HostServicesTest, LeaderboardListsTotalsWithDatesAndMarksTheNewest) {
     ASSERT_TRUE(overlay->isShowing());
     const auto lines = overlay->linesShown();
     ASSERT_EQ(lines.size(), 5u);
-    EXPECT_EQ(lines[0], "High scores");
+    EXPECT_EQ(lines[0], "High scores Progress >") << "the page's tab and the other page's";
     EXPECT_EQ(lines[1], "1. 800 2024-04-24");
     EXPECT_EQ(lines[2].substr(0, 7), "2. 610 ");
     EXPECT_EQ(lines[2].substr(lines[2].size() - 4), " new") << "the newest is marked";
@@ -252,8 +252,8 @@ TEST_F(HostServicesTest, EmptyLeaderboardSaysSo) {
     frame();
     const auto lines = services->overlay()->linesShown();
     EXPECT_EQ(lines,
-              (std::vector<std::string>{"High scores", "No scores yet", "Win a challenge level to get on the board",
-                                        "Click or press Esc to close"}));
+              (std::vector<std::string>{"High scores Progress >", "No scores yet",
+                                        "Win a challenge level to get on the board", "Click or press Esc to close"}));
     EXPECT_EQ(services->overlay()->markedRow(), "");
     keepPicture("leaderboard-empty.png");
 }

@@ -192,6 +192,8 @@ TEST_P(TextFit, EveryLabelOfEveryScreenStaysInsideItsPanelAndTheScreen) {
     advance(0.2);
     ASSERT_TRUE(services->overlay()->isShowing());
     check("high scores, empty");
+    services->overlay()->turnPage();
+    check("progress, empty");
     backKey();
 
     // No page opener at all: the notice says so, with the address under it.
@@ -251,6 +253,8 @@ TEST_P(TextFit, EveryLabelOfEveryScreenStaysInsideItsPanelAndTheScreen) {
     advance(0.2);
     ASSERT_TRUE(services->overlay()->isShowing());
     check("high scores, the run just played marked");
+    services->overlay()->turnPage();
+    check("progress, the runs just played");
     backKey();
 
     // Practice: every difficulty's top bar, a loss and a win said on the chooser.
@@ -273,6 +277,11 @@ TEST_P(TextFit, EveryLabelOfEveryScreenStaysInsideItsPanelAndTheScreen) {
         advance(0.5);
         ASSERT_NE(mainMenu(), nullptr);
     }
+    openMainMenuEntry(GameMenu::kHighScoresEntry);
+    advance(0.2);
+    services->overlay()->turnPage();
+    check("progress, with the practice tally");
+    backKey();
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, TextFit, testing::ValuesIn(kLanguages),

@@ -54,8 +54,23 @@ STRINGS = [
     ("close.tap", "Tap to close"),
     ("tap.to.start", "Tap to start"),
     ("tap.to.play.again", "Tap to play again"),
+    ("progress.tab", "Progress"),
+    ("progress.empty", "No challenge runs played yet"),
+    ("progress.chart", "Totals of the last %s runs"),
+    ("progress.chart.first", "Your first run"),
+    ("progress.oldest", "oldest"),
+    ("progress.newest", "newest"),
+    ("progress.runs", "Runs played: %s"),
+    ("progress.best", "Best total: %s"),
+    ("progress.median", "Median of the last ten: %s"),
+    ("progress.furthest", "Furthest level: %s"),
+    ("progress.seconds", "Best seconds left, level by level"),
+    ("progress.practice", "Practice, won / lost"),
+    ("motion.reduce.on", "Reduce motion: on"),
+    ("motion.reduce.off", "Reduce motion: off"),
 ]
-FORMAT_KEYS = {"level.id", "time", "level.score", "total.score"}
+FORMAT_KEYS = {"level.id", "time", "level.score", "total.score", "progress.chart", "progress.runs", "progress.best",
+               "progress.median", "progress.furthest"}
 
 
 def strings_file(pairs=STRINGS, language="English"):

@@ -171,7 +171,12 @@ void ScenarioFixture::restore() {
 
 // --- time ---
 
-void ScenarioFixture::frame(double dt) { Director::getInstance()->mainLoop(dt); }
+void ScenarioFixture::frame(double dt) {
+    Director::getInstance()->mainLoop(dt);
+    if (afterFrame) {
+        afterFrame();
+    }
+}
 
 void ScenarioFixture::advance(double seconds, double dt) {
     const long frames = static_cast<long>(seconds / dt + 0.5);

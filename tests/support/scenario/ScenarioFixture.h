@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,8 @@ protected:
 
     // --- time ---
     void frame(double dt = 1.0 / 60.0);
+    // Called after every frame, when set: a test that follows what each frame shows.
+    std::function<void()> afterFrame;
     void advance(double seconds, double dt = 1.0 / 30.0);
 
     // --- what is on the screen ---
