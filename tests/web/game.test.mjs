@@ -271,6 +271,7 @@ test('the page speaks the language asked for: ?lang=de over the browser\'s own, 
   const polish = await openPhonePage(context);
   await polish.goto(session.server.url);
   await waitForMark(polish, 'card-recall:tap-to-start');
+  await canvasPicture(polish, join(shots, 'tap-to-start-pl.png'));
   await polish.touchscreen.tap(PHONE.viewport.width / 2, PHONE.viewport.height / 2);
   const own = await waitForState(polish, 'the main menu in the browser\'s Polish',
     (s) => s.layer === 'GameMenu' && entry(s, 'Wyzwanie'));
