@@ -73,7 +73,9 @@ TEST(FontCoverage, TheFontDrawsEveryCharacterOfEveryLanguage) {
 
 TEST(FontCoverage, TheCheckFindsWhatAFontLacks) {
     EXPECT_EQ(glyphsMissing(kFontPath, "Łódź żółć"), std::vector<char32_t>{}) << "Polish letters are in the font";
-    EXPECT_EQ(glyphsMissing(kFontPath, "a\xE4\xB8\x80" "b\xE4\xB8\x80\xE2\x80\xAF"),
+    EXPECT_EQ(glyphsMissing(kFontPath,
+                            "a\xE4\xB8\x80"
+                            "b\xE4\xB8\x80\xE2\x80\xAF"),
               (std::vector<char32_t>{0x4E00, 0x202F}))
         << "a CJK character and a narrow no-break space are not, each reported once";
     EXPECT_EQ(glyphsMissing("/nonexistent/font.ttf", "a"), std::vector<char32_t>{0}) << "no font, no glyphs";

@@ -143,9 +143,8 @@ protected:
             ++checked;
             EXPECT_TRUE(inside(p.box, p.room)) << GetParam() << ", " << screenName << ": \"" << p.label->getString()
                                                << "\" " << p.box << " leaves " << p.roomName << " " << p.room;
-            EXPECT_TRUE(inside(p.box, screenBox))
-                << GetParam() << ", " << screenName << ": \"" << p.label->getString() << "\" " << p.box
-                << " leaves the screen";
+            EXPECT_TRUE(inside(p.box, screenBox)) << GetParam() << ", " << screenName << ": \"" << p.label->getString()
+                                                  << "\" " << p.box << " leaves the screen";
             const float spare = p.room.size.width - p.box.size.width;
             if (spare < tightest) {
                 tightest = spare;
