@@ -103,6 +103,13 @@ struct SurfaceConfig {
     bool resizable = false;   // the player may resize the window (the surface keeps its size)
     bool fullscreen = false;  // start in full screen on the desktop's display
     std::string iconPath;     // a PNG shown by the window and the task bar; empty for none
+    // The software renderer's own faster ways of drawing, which give SDL's pixels; off, every
+    // picture is drawn through SDL's own paths, to compare the two.
+    bool softwareFastPaths = true;
+    // For measuring start-up: when the program was started, in nanoseconds of CLOCK_REALTIME;
+    // the first frame a window shows then logs how long after that it came. 0 for unknown.
+    double startedAtNanoseconds = 0.0;
+    bool logFrames = false;  // every frame a window shows logs when, on the same clock
 };
 
 // The window as the player left it, for the next start.

@@ -12,7 +12,7 @@
 
 #include "engine/backend/Backend.h"
 #include "engine/core/Types.h"
-#include "engine/scene/Node.h"
+#include "engine/graphics/OrbitState.h"
 
 namespace engine {
 

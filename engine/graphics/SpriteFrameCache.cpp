@@ -17,7 +17,6 @@
 #include "engine/graphics/SpriteFrame.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCache.h"
-#include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
 
 namespace engine {
@@ -187,9 +186,13 @@ std::string texturePath(const std::string& plist, const xmlNode* root) {
 
 }  // namespace
 
+SpriteFrameCache* SpriteFrameCache::sInstance = nullptr;
+
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache* cache = new SpriteFrameCache();  // never destroyed, like the texture cache
-    return cache;
+    if (sInstance == nullptr) {
+        sInstance = new SpriteFrameCache();  // outside an engine context never destroyed, like the texture cache
+    }
+    return sInstance;
 }
 
 SpriteFrameCache::~SpriteFrameCache() { removeAll(); }
@@ -226,7 +229,7 @@ void SpriteFrameCache::addSpriteFramesWithFile(const char* plist) {
         return;
     }
     Texture* texture = TextureCache::getInstance()->addImage(texturePath(name, root).c_str());
-    const float f = Director::getInstance()->getContentScaleFactor();
+    const float f = TextureCache::getInstance()->getContentScaleFactor();
     for (const PixelFrame& pixels : *frames) {
         SpriteFrame* frame = SpriteFrame::create(texture, Rect(pixels.x / f, pixels.y / f, pixels.w / f, pixels.h / f));
         frame->retain();

@@ -27,6 +27,9 @@ public:
     void removeAll();
 
 private:
+    // Built by the first call or by the engine context, dropped only by the context.
+    friend class EngineContext;
+    static SpriteFrameCache* sInstance;
     SpriteFrameCache() = default;
     ~SpriteFrameCache();
 

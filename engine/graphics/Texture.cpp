@@ -1,7 +1,7 @@
 #include "engine/graphics/Texture.h"
 
 #include "engine/backend/Backend.h"
-#include "engine/scene/Director.h"
+#include "engine/graphics/TextureCache.h"
 #include "engine/services/Platform.h"
 
 namespace engine {
@@ -44,7 +44,7 @@ Texture::Texture(std::unique_ptr<backend::Texture> texture, int width, int heigh
 Texture::~Texture() = default;
 
 Size Texture::getContentSize() const {
-    const float factor = Director::getInstance()->getContentScaleFactor();
+    const float factor = TextureCache::getInstance()->getContentScaleFactor();
     return {static_cast<float>(mPixelsWide) / factor, static_cast<float>(mPixelsHigh) / factor};
 }
 
@@ -62,7 +62,7 @@ void Texture::applySampling() {
     if (mTexture != nullptr) {
         mTexture->setSampling(mAntiAliased ? backend::Sampling::Linear : backend::Sampling::Nearest);
     }
-    Director::getInstance()->markDirty();
+    TextureCache::getInstance()->notifyChange();
 }
 
 }  // namespace engine

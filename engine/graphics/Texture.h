@@ -1,6 +1,6 @@
 #pragma once
 // A picture the engine draws with: a platform texture plus what the engine needs to place it,
-// its pixel size and its size in points at the director's content scale factor. Sampling
+// its pixel size and its size in points at the content scale factor (TextureCache's). Sampling
 // (nearest or linear) belongs to the texture, so every sprite made from it shares one setting.
 //
 // A texture without a platform picture (no platform registered, as in pure logic tests) still
@@ -30,7 +30,7 @@ public:
 
     int getPixelsWide() const { return mPixelsWide; }
     int getPixelsHigh() const { return mPixelsHigh; }
-    // Pixels divided by the director's content scale factor.
+    // Pixels divided by the content scale factor the texture cache was handed.
     Size getContentSize() const;
     Size getContentSizeInPixels() const { return {static_cast<float>(mPixelsWide), static_cast<float>(mPixelsHigh)}; }
 

@@ -52,13 +52,30 @@ Texture* makePlaceholder() {
 
 }  // namespace
 
+TextureCache* TextureCache::sInstance = nullptr;
+
 TextureCache* TextureCache::getInstance() {
-    // Never destroyed: sprites released during static destruction still hold textures.
-    static TextureCache* cache = new TextureCache();
-    return cache;
+    // Outside an engine context never destroyed: sprites released during static destruction
+    // still hold textures.
+    if (sInstance == nullptr) {
+        sInstance = new TextureCache();
+    }
+    return sInstance;
 }
 
 TextureCache::~TextureCache() { removeAllTextures(); }
+
+void TextureCache::setContentScaleFactor(float factor) {
+    if (factor > 0.0f) {
+        mContentScaleFactor = factor;
+    }
+}
+
+void TextureCache::notifyChange() const {
+    if (mChangeListener) {
+        mChangeListener();
+    }
+}
 
 Texture* TextureCache::addImage(const char* file) {
     const std::string name = file != nullptr ? file : "";

@@ -3,6 +3,7 @@
 // cache holds it. A file that cannot be loaded gives a visible placeholder (a magenta and black
 // checker), cached under that name too, so a missing picture shows on screen and never crashes.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -32,12 +33,26 @@ public:
     void removeAllTextures();
     std::size_t size() const { return mTextures.size(); }
 
+    // Pixels per point of the pictures: a texture's size in points and the frames of a sheet
+    // are its pixels divided by this. The director hands it in (the scene sits above the
+    // pictures); 1 until then. Not positive: ignored.
+    void setContentScaleFactor(float factor);
+    float getContentScaleFactor() const { return mContentScaleFactor; }
+    // Told when a texture's look changes (its sampling), so that whoever draws draws again.
+    void setChangeListener(std::function<void()> listener) { mChangeListener = std::move(listener); }
+    void notifyChange() const;
+
 private:
+    // Built by the first call or by the engine context, dropped only by the context.
+    friend class EngineContext;
+    static TextureCache* sInstance;
     TextureCache() = default;
     ~TextureCache();
     Texture* load(const std::string& name) const;
 
     std::map<std::string, Texture*> mTextures;  // one reference held on each
+    float mContentScaleFactor = 1.0f;
+    std::function<void()> mChangeListener;
 };
 
 }  // namespace engine

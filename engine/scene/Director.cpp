@@ -3,6 +3,7 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/graphics/TextureCache.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
@@ -18,10 +19,15 @@
 
 namespace engine {
 
+Director* Director::sInstance = nullptr;
+
 Director* Director::getInstance() {
-    // Never destroyed: nodes may be released during static destruction and still reach it.
-    static Director* director = new Director();
-    return director;
+    // Outside an engine context never destroyed: nodes may be released during static
+    // destruction and still reach it.
+    if (sInstance == nullptr) {
+        sInstance = new Director();
+    }
+    return sInstance;
 }
 
 Director::Director()
@@ -30,7 +36,16 @@ Director::Director()
       mTouchDispatcher(std::make_unique<TouchDispatcher>()),
       mKeypadDispatcher(std::make_unique<KeypadDispatcher>()),
       mKeyboardNavigator(std::make_unique<KeyboardNavigator>()) {
+    // The pictures sit below the scene: they are handed the scale, and say when one changes.
+    TextureCache::getInstance()->setContentScaleFactor(mContentScaleFactor);
+    TextureCache::getInstance()->setChangeListener([this] { markDirty(); });
     setRenderView(RenderView::getInstance());
+}
+
+// Lets go of the scenes and the notification node: nothing the director holds outlives it.
+Director::~Director() {
+    purge();
+    setNotificationNode(nullptr);
 }
 
 void Director::setRenderView(RenderView* view) {
@@ -48,6 +63,7 @@ void Director::setContentScaleFactor(float factor) {
         return;
     }
     mContentScaleFactor = factor;
+    TextureCache::getInstance()->setContentScaleFactor(factor);
     setRenderView(mView);
 }
 

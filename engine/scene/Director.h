@@ -117,7 +117,11 @@ public:
     [[nodiscard]] bool saveScreenshot(const std::string& path);
 
 private:
+    // Built by the first call or by the engine context, dropped only by the context.
+    friend class EngineContext;
+    static Director* sInstance;
     Director();
+    ~Director();
     void handleEvents();
     void handleTouch(const backend::Event& event);
     void handleKey(backend::Key key);

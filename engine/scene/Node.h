@@ -10,21 +10,12 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
+#include "engine/graphics/OrbitState.h"
 
 namespace engine {
 
 class Action;
 class Renderer;
-
-// The rotation that an orbit-camera action leaves on a node: the node's picture seen from a
-// camera circling its anchor point. angleZ turns about the vertical axis (0 faces the viewer,
-// 90 is edge-on), angleX tilts the orbit.
-struct OrbitState {
-    bool active = false;
-    float radius = 1.0f;
-    float angleZ = 0.0f;
-    float angleX = 0.0f;
-};
 
 class Node : public Ref {
 public:
@@ -73,6 +64,7 @@ public:
     virtual void setScale(float scale);
     bool isVisible() const { return mVisible; }
     virtual void setVisible(bool visible);
+    // The rotation an orbit-camera action leaves on this node.
     const OrbitState& getOrbit() const { return mOrbit; }
     void setOrbit(const OrbitState& orbit);
 

@@ -2,9 +2,13 @@
 
 namespace engine {
 
+RenderView* RenderView::sInstance = nullptr;
+
 RenderView* RenderView::getInstance() {
-    static RenderView view;
-    return &view;
+    if (sInstance == nullptr) {
+        sInstance = new RenderView();
+    }
+    return sInstance;
 }
 
 }  // namespace engine

@@ -14,6 +14,9 @@ public:
     void setFrameSize(float width, float height) { mFrameSize = Size(width, height); }
 
 private:
+    // Built by the first call or by the engine context, dropped only by the context.
+    friend class EngineContext;
+    static RenderView* sInstance;
     RenderView() = default;
     Size mFrameSize{480.0f, 800.0f};
 };

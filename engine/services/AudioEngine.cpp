@@ -6,10 +6,15 @@
 
 namespace engine {
 
+AudioEngine* AudioEngine::sInstance = nullptr;
+
 AudioEngine* AudioEngine::getInstance() {
-    // Never destroyed: the effects belong to a platform that may be gone by the time statics die.
-    static AudioEngine* instance = new AudioEngine();
-    return instance;
+    // Outside an engine context never destroyed: the effects belong to a platform that may be
+    // gone by the time statics die.
+    if (sInstance == nullptr) {
+        sInstance = new AudioEngine();
+    }
+    return sInstance;
 }
 
 backend::Platform* AudioEngine::platform() {

@@ -34,6 +34,9 @@ public:
     void stopBackgroundMusic();
 
 private:
+    // Built by the first call or by the engine context, dropped only by the context.
+    friend class EngineContext;
+    static AudioEngine* sInstance;
     AudioEngine() = default;
     // The current platform, after dropping effects that belong to an earlier one.
     backend::Platform* platform();

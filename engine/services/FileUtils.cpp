@@ -57,10 +57,15 @@ std::optional<fs::path> resolveLinks(const fs::path& path) {
 
 }  // namespace
 
+FileUtils* FileUtils::sInstance = nullptr;
+
 FileUtils* FileUtils::getInstance() {
-    // Never destroyed: files may still be read from other singletons' destructors at exit.
-    static FileUtils* instance = new FileUtils();
-    return instance;
+    // Outside an engine context never destroyed: files may still be read from other
+    // singletons' destructors at exit.
+    if (sInstance == nullptr) {
+        sInstance = new FileUtils();
+    }
+    return sInstance;
 }
 
 void FileUtils::setAssetsRoot(const std::string& dir) {

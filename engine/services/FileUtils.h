@@ -40,6 +40,9 @@ public:
     static bool isSafeRelativePath(const std::string& relative);
 
 private:
+    // Built by the first call or by the engine context, dropped only by the context.
+    friend class EngineContext;
+    static FileUtils* sInstance;
     FileUtils() = default;
     static std::string defaultAssetsRoot();
 

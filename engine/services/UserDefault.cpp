@@ -94,9 +94,12 @@ bool pathExists(const std::string& path) {
 
 UserDefault::UserDefault(std::string filePath) : mFilePath(std::move(filePath)) {}
 
+UserDefault* UserDefault::sInstance = nullptr;
+
 UserDefault* UserDefault::getInstance() {
-    // Never destroyed: the game flushes each change at once, and nothing is torn down at exit.
-    static UserDefault* instance = [] {
+    // Outside an engine context never destroyed: the game flushes each change at once, and
+    // nothing is torn down at exit.
+    if (sInstance == nullptr) {
         std::string path;
         if (backend::Platform* platform = currentPlatform()) {
             const std::string folder = platform->userDataFolder(identity().organisation, identity().application);
@@ -104,9 +107,9 @@ UserDefault* UserDefault::getInstance() {
                 path = folder + (folder.back() == '/' ? "" : "/") + "UserDefault.store";
             }
         }
-        return new UserDefault(std::move(path));
-    }();
-    return instance;
+        sInstance = new UserDefault(std::move(path));
+    }
+    return sInstance;
 }
 
 std::optional<UserDefault::Entries> UserDefault::parseStore(std::string_view bytes) {

@@ -55,6 +55,9 @@ public:
     static std::string serializeStore(const Entries& entries);
 
 private:
+    // Built by the first call or by the engine context, dropped only by the context.
+    friend class EngineContext;
+    static UserDefault* sInstance;
     void load();
     // Sets an unreadable store aside, unless another writer has replaced it with a readable one
     // meanwhile (whose entries then go to adopt, when given). False when it stays in the way.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string_view>
 
@@ -279,3 +280,13 @@ std::string hostUsage() {
 }
 
 std::string hostVersion() { return std::string("card-recall ") + CARD_RECALL_VERSION + "\n"; }
+
+void readSurfaceSwitches(engine::backend::SurfaceConfig& surface) {
+    const char* const fast = std::getenv("CARD_RECALL_SOFTWARE_FAST_PATHS");
+    surface.softwareFastPaths = fast == nullptr || std::string_view(fast) != "0";
+    if (const char* const started = std::getenv("CARD_RECALL_STARTUP_CLOCK")) {
+        const double nanoseconds = std::strtod(started, nullptr);
+        surface.startedAtNanoseconds = std::isfinite(nanoseconds) && nanoseconds > 0.0 ? nanoseconds : 0.0;
+    }
+    surface.logFrames = std::getenv("CARD_RECALL_LOG_FRAMES") != nullptr;
+}

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/backend/Backend.h"
+
 struct HostOptions {
     // --size: the window, in pixels. Unset: the window as the player left it, else 480 x 800
     // (smaller on a small screen: WindowSize.h).
@@ -42,6 +44,13 @@ void portraitSurfaceFor(int windowWidth, int windowHeight, int& surfaceWidth, in
 
 // False with a message when the banner is taller than half the surface the game draws on.
 bool checkBannerFits(float bannerHeight, int surfaceHeight, std::string& error);
+
+// What developers and measuring scripts ask of the surface through the environment:
+// CARD_RECALL_SOFTWARE_FAST_PATHS=0 draws through SDL's own paths only (scripts/compare-samples);
+// CARD_RECALL_STARTUP_CLOCK, the launcher's CLOCK_REALTIME in nanoseconds just before it starts
+// the game, logs when the first frame is shown, and CARD_RECALL_LOG_FRAMES=1 every frame
+// (scripts/measure-desktop).
+void readSurfaceSwitches(engine::backend::SurfaceConfig& surface);
 
 // The language the game shows: --lang's when given, else the one the environment asks for
 // (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as gettext reads them; lookup is std::getenv's shape).

@@ -17,18 +17,14 @@
 #include "WindowMemory.h"
 #include "WindowSize.h"
 #include "app/GameApplication.h"
+#include "app/GameHost.h"
 #include "common/LocalizedString.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlBackend.h"
-#include "engine/core/AutoreleasePool.h"
 #include "engine/core/Identity.h"
 #include "engine/core/StopRequest.h"
-#include "engine/graphics/TextureCache.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/RenderView.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/Platform.h"
-#include "engine/services/UserDefault.h"
 
 namespace {
 // A frame longer than this (a stalled window, a debugger) counts as this long, so the game's
@@ -175,10 +171,11 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The application names itself to the engine first: the window's title and the per-user
-    // folder come from it.
-    GameApplication application;
-    std::unique_ptr<engine::backend::Platform> platform = engine::backend::createSdlPlatform();
+    // The game names itself to the engine first: the window's title and the per-user folder
+    // come from it. The platform outlives the game that runs on it.
+    std::unique_ptr<engine::backend::Platform> platform;
+    GameHost game;
+    platform = engine::backend::createSdlPlatform();
     const bool offscreen = !options.screenshotPath.empty();
     const engine::Identity& who = engine::identity();
 
@@ -210,13 +207,13 @@ int main(int argc, char** argv) {
                               : remembered  ? shrinkToScreen({remembered->width, remembered->height}, room)
                                             : firstWindowSize(room);
     engine::backend::SurfaceConfig surface;
-    surface.title = who.windowTitle;
     surface.offscreen = offscreen;
     surface.resizable = !offscreen;
     surface.windowWidth = window.width;
     surface.windowHeight = window.height;
     surface.fullscreen = !offscreen && (options.fullscreen || (remembered && remembered->fullscreen));
     surface.iconPath = offscreen ? std::string() : findIcon();
+    readSurfaceSwitches(surface);
     // The game is laid out once, for the shape it starts in: in full screen, the display's.
     int shownWidth = surface.windowWidth;
     int shownHeight = surface.windowHeight;
@@ -228,10 +225,9 @@ int main(int argc, char** argv) {
         (options.width && !checkSizeFitsScreen(window, room, error))) {
         return refuse(error);
     }
-    if (!platform->openSurface(surface)) {
+    if (!game.open(*platform, {std::string(), surface})) {
         return 1;
     }
-    engine::setCurrentPlatform(platform.get());
     if (!offscreen) {
         installStopSignals();
         const WindowSize first = firstWindowSize(room);
@@ -245,24 +241,16 @@ int main(int argc, char** argv) {
     settings.moreGamesUrl = options.moreGamesUrl;
     useGameTexts(settings, localizedString);
     settings.closeHint = localizedString("close.click");
-    auto host = std::make_unique<HostServices>(*platform, settings, HostServices::defaultLeaderboardPath(*platform));
-    host->registerMethods();
-
-    // The surface exists for the first time: size the shared view, create the application, launch.
-    engine::RenderView::getInstance()->setFrameSize(static_cast<float>(surface.pixelWidth),
-                                                    static_cast<float>(surface.pixelHeight));
-    application.run();
-    engine::Director* director = engine::Director::getInstance();
-    host->attach(director);
+    game.addServices(
+        std::make_unique<HostServices>(*platform, settings, HostServices::defaultLeaderboardPath(*platform)));
+    game.launch();
 
     // The window's loop ends when the game ends the director (the main menu's back key) or the
     // window is closed; minimising and restoring reach the game as background and foreground.
+    engine::Director* director = game.director();
     const int status = offscreen ? runScreenshot(director, options) : runWindow(director, *platform);
     windowKeeper.keep();
-    director->purge();
-    // Every change of a setting is flushed at once; this keeps whatever else is pending.
-    // A store that cannot be written has already said so; the exit status is the game's.
-    static_cast<void>(engine::UserDefault::getInstance()->flush());
+    game.finish();
     if (!kTearDownAtExit) {
         // What the player keeps is written. The rest is memory and handles the system takes
         // back at once, while letting go of them (the audio device and its thread, the window,
@@ -271,10 +259,6 @@ int main(int argc, char** argv) {
         std::fflush(nullptr);
         std::_Exit(status);
     }
-    // Platform textures must go before the platform that made them.
-    host.reset();
-    engine::AutoreleasePool::getInstance()->drain();
-    engine::TextureCache::getInstance()->removeAllTextures();
-    engine::setCurrentPlatform(nullptr);
+    // The game goes down before its platform (GameHost).
     return status;
 }

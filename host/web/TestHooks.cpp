@@ -180,8 +180,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* card_recall_test_state() {
     std::string grid;
     if (game != nullptr) {
         taskRow = cardList(game->getTaskList());
-        if (Level* level = game->getLevel()) {
-            grid = cardList(level->getCards());
+        if (Level* played = game->getLevel()) {
+            grid = cardList(played->getCards());
         }
     }
     if (scene != nullptr) {
@@ -197,6 +197,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* card_recall_test_state() {
     out += std::string(",\"sound\":") +
            (scene != nullptr && SettingsManager::prefsById(SettingsManager::kSoundSetting) ? "true" : "false");
     out += ",\"status\":" + (game != nullptr ? std::to_string(static_cast<int>(game->getGameStatus())) : "null");
+    // The level played, counted from 1.
+    Level* level = game != nullptr ? game->getLevel() : nullptr;
+    out += ",\"level\":" + (level != nullptr ? std::to_string(level->getId() + 1) : "null");
     out += ",\"taskRow\":[" + taskRow + "]";
     out += ",\"items\":[" + found.items + "]";
     out += ",\"grid\":[" + grid + "]";

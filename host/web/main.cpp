@@ -8,8 +8,9 @@
 // sound before one) and its first read of the settings sees what was saved.
 //
 // Every frame follows the page's shape (a resize, a turn): the canvas' pixels are rebuilt at
-// once; the game is laid out again at the main menu, and a level keeps its layout, fitted into
-// the new box, until it ends. The phone's back gesture reaches the game as its back key.
+// once; the game is laid out again at the main menu or as the next level starts, and a level
+// keeps its layout, fitted into the new box, until it ends. The phone's back gesture reaches the
+// game as its back key.
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -30,6 +31,7 @@
 #include "TapToStart.h"
 #include "WebStorage.h"
 #include "app/GameApplication.h"
+#include "common/GlobalUtility.h"
 #include "common/Language.h"
 #include "common/LocalizedString.h"
 #include "common/SettingsManager.h"
@@ -74,7 +76,8 @@ struct Page {
     bool facesAwaited = true;
     // The page's shape: the fit last followed, the game's layout in points, the canvas' box.
     int fitSerial = -1;
-    bool relayoutWaiting = false;
+    // The game took a new shape between levels: the host's overlays follow at the next frame.
+    bool reattachWanted = false;
     web::Box laidOut;
     web::Box shown;
     web::GameCompanion companion;
@@ -122,12 +125,32 @@ bool overlayShowing(const Page& page) {
     return (overlay != nullptr && overlay->isShowing()) || (notice != nullptr && notice->isShowing());
 }
 
-// Follows the page's shape on every resize and turn. Before the game runs, and at the main
-// menu with nothing over it, the game takes the new portrait shape; anywhere else it keeps its
-// layout, fitted into the new area, until it reaches the main menu again.
-void followPage(Page& page) {
+// The page's portrait shape, taken for a fresh layout when the game asks (between levels, or
+// at the main menu): the canvas and the director are fitted to it. Not under the host's own
+// overlays, which were laid out for the old shape.
+bool takeShape(Page& page) {
     const web::PageFit fit = web::readPageFit();
-    if (fit.serial == page.fitSerial && !page.relayoutWaiting) {
+    if (overlayShowing(page) || !showBox(page, fit.layout)) {
+        return false;
+    }
+    page.laidOut = fit.layout;
+    fitDirector(page, true);
+    page.reattachWanted = true;
+    return true;
+}
+
+// Follows the page's shape on every resize and turn. Before the game runs the game takes the
+// new portrait shape at once; then it is offered to the game, which takes it at the main menu
+// with nothing over it or as the next level starts. Until then the game keeps its layout,
+// fitted into the new area.
+void followPage(Page& page) {
+    if (page.reattachWanted) {
+        page.reattachWanted = false;
+        page.host->reattach();
+    }
+    const web::PageFit fit = web::readPageFit();
+    const bool changed = fit.serial != page.fitSerial;
+    if (!changed && !GlobalUtility::newShapeOffered()) {
         return;
     }
     page.fitSerial = fit.serial;
@@ -138,20 +161,18 @@ void followPage(Page& page) {
         }
         return;
     }
-    if (fit.layout != page.laidOut) {
-        if (!overlayShowing(page) && GameApplication::atBareMainMenu() && showBox(page, fit.layout)) {
-            page.laidOut = fit.layout;
-            page.relayoutWaiting = false;
-            fitDirector(page, true);
+    if (fit.layout == page.laidOut) {
+        GlobalUtility::offerNewShape(nullptr);
+    } else {
+        if (!GlobalUtility::newShapeOffered()) {
+            GlobalUtility::offerNewShape([] { return takeShape(*gPage); });
+        }
+        if (GameApplication::atBareMainMenu() && GlobalUtility::takeNewShape()) {
             GameApplication::relayout();
-            page.host->reattach();
             return;
         }
-        page.relayoutWaiting = true;
-    } else {
-        page.relayoutWaiting = false;
     }
-    if (showBox(page, web::fitInto(page.laidOut, fit.area))) {
+    if (changed && showBox(page, web::fitInto(page.laidOut, fit.area))) {
         fitDirector(page, page.shown == page.laidOut);
     }
 }

@@ -1,15 +1,13 @@
 #include "app/GameApplication.h"
 
+#include "app/GameServices.h"
 #include "common/GlobalUtility.h"
-#include "common/ResourceContainer.h"
-#include "common/SettingsManager.h"
 #include "common/SoundManager.h"
 #include "engine/core/Identity.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
 #include "game/GameScene.h"
-#include "levels/Stage.h"
 #include "menus/GameMenu.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
@@ -38,16 +36,7 @@ bool GameApplication::launch() {
     return true;
 }
 
-// Each service may use the ones before it: the menus read the screen metrics, the images and
-// the stored sound setting.
-void GameApplication::initUtils() {
-    SettingsManager::initialize();
-    GlobalUtility::initialize();
-    SoundManager::initialize();
-    ResourceContainer::initialize();
-    MenuManager::initialize();
-    Stage::initialize();
-}
+void GameApplication::initUtils() { GameServices::start(); }
 
 bool GameApplication::atBareMainMenu() {
     engine::Director* director = engine::Director::getInstance();

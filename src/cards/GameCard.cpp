@@ -1,5 +1,6 @@
 #include "cards/GameCard.h"
 
+#include "cards/CardTable.h"
 #include "cards/SpriteUtility.h"
 #include "common/GlobalUtility.h"
 #include "common/SoundManager.h"
@@ -9,8 +10,6 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/TextureCache.h"
-#include "game/GameScene.h"
-#include "game/PairResult.h"
 
 namespace {
 constexpr float kParticles = 150.0f;
@@ -18,12 +17,12 @@ constexpr float kEmissionRate = 350.0f;
 constexpr float kParticleSize = 5.0f;
 }  // namespace
 
-GameCard* GameCard::create(GameScene* gameScene, unsigned size, const std::string& top, const std::string& back) {
+GameCard* GameCard::create(CardTable* gameScene, unsigned size, const std::string& top, const std::string& back) {
     auto* card = new GameCard();
     return engine::autoreleasedOrNull(card, card->init(gameScene, size, top, back));
 }
 
-bool GameCard::init(GameScene* gameScene, unsigned size, const std::string& top, const std::string& back) {
+bool GameCard::init(CardTable* gameScene, unsigned size, const std::string& top, const std::string& back) {
     const float side = static_cast<float>(size);
     if (!Button::init(this, menu_selector(GameCard::checkCard), engine::Size(side, side))) {
         return false;
@@ -42,8 +41,8 @@ engine::Ref* GameCard::copyWithZone(engine::Zone* zone) { return copyCard(zone);
 
 bool GameCard::isEqual(const engine::Ref* other) const { return sameFace(other); }
 
-GameScene* GameCard::getGameScene() { return mGameScene; }
-void GameCard::setGameScene(GameScene* gameScene) { mGameScene = gameScene; }
+CardTable* GameCard::getGameScene() { return mGameScene; }
+void GameCard::setGameScene(CardTable* gameScene) { mGameScene = gameScene; }
 std::string GameCard::getBack() { return mBack; }
 void GameCard::setBack(std::string back) { mBack = std::move(back); }
 std::string GameCard::getTop() { return mTop; }
@@ -57,8 +56,8 @@ void GameCard::loadCard(const engine::Point& point, const engine::Size& size) {
     }
     mTopSprite = engine::Sprite::create(mTop.c_str());
     mBackSprite = engine::Sprite::create(mBack.c_str());
-    mGameScene->addChildByTag(GameScene::kCardLayer, mTopSprite);
-    mGameScene->addChildByTag(GameScene::kCardLayer, mBackSprite);
+    mGameScene->addCardNode(CardTable::CardLayer::Pictures, mTopSprite);
+    mGameScene->addCardNode(CardTable::CardLayer::Pictures, mBackSprite);
     SpriteUtility::sizeSprite(mTopSprite, size);
     SpriteUtility::sizeSprite(mBackSprite, size);
     // The content size is now the square while the picture keeps its own size and is scaled:
@@ -77,7 +76,7 @@ engine::Sprite* GameCard::addMark(const char* file) {
     engine::Sprite* mark = engine::Sprite::create(file);
     SpriteUtility::sizeSprite(mark, mTopSprite->getContentSize());
     mark->setAnchorPoint(mTopSprite->getAnchorPoint());
-    mGameScene->addChildByTag(GameScene::kCardLayer, mark);
+    mGameScene->addCardNode(CardTable::CardLayer::Pictures, mark);
     mark->setPosition(mTopSprite->getPosition());
     mark->setVisible(false);
     return mark;
@@ -89,7 +88,7 @@ void GameCard::loadTouchCard(const engine::Point& point, const engine::Size& siz
         return;
     }
     mTopSprite->setVisible(false);
-    mGameScene->registerTouchArea(this);
+    mGameScene->addTouchCard(this);
     mYesSprite = addMark("yes.png");
     mNoSprite = addMark("no.png");
 }
@@ -105,7 +104,7 @@ void GameCard::unloadScene() {}
 
 void GameCard::reset() {
     if (mGameScene != nullptr) {
-        mGameScene->unregisterTouchArea(this);
+        mGameScene->removeTouchCard(this);
     }
     removeAllChildrenWithCleanup(true);
     mRotating = false;
@@ -113,7 +112,7 @@ void GameCard::reset() {
 
 void GameCard::checkCard(engine::Ref* /*sender*/) {
     if (mGameScene != nullptr && mGameScene->getGameStatus() == StatusPlaying && mTurnedUp && !mRotating) {
-        PairResult::checkResult(this);
+        mGameScene->checkTappedCard(this);
     }
 }
 
@@ -207,7 +206,7 @@ void GameCard::showParticle() {
     particle->setPosVar({0.0f, 0.0f});
     mParticle = particle;
     if (mGameScene != nullptr) {
-        mGameScene->addChildByTag(GameScene::kParticleLayer, particle);
+        mGameScene->addCardNode(CardTable::CardLayer::Bursts, particle);
     }
 }
 

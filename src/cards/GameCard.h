@@ -18,22 +18,23 @@ class Node;
 class ParticleSystem;
 class Sprite;
 }  // namespace engine
-class GameScene;
+class CardTable;
 
 class GameCard : public Button, public Card {
 public:
     // size is the side of the first, square content size; top is the face picture, back the back.
-    static GameCard* create(GameScene* gameScene, unsigned size, const std::string& top, const std::string& back);
+    static GameCard* create(CardTable* gameScene, unsigned size, const std::string& top, const std::string& back);
     using Button::init;
-    bool init(GameScene* gameScene, unsigned size, const std::string& top, const std::string& back);
+    bool init(CardTable* gameScene, unsigned size, const std::string& top, const std::string& back);
     ~GameCard() override;
 
     // copyCard and sameFace.
     engine::Ref* copyWithZone(engine::Zone* zone) override;
     bool isEqual(const engine::Ref* other) const override;
 
-    virtual GameScene* getGameScene();
-    virtual void setGameScene(GameScene* gameScene);
+    // The table the card is played on: the game scene.
+    virtual CardTable* getGameScene();
+    virtual void setGameScene(CardTable* gameScene);
     virtual std::string getBack();
     virtual void setBack(std::string back);
     virtual std::string getTop();
@@ -88,7 +89,7 @@ private:
     bool mTurnedUp = false;
     bool mRotating = false;
     engine::ParticleSystem* mParticle = nullptr;
-    GameScene* mGameScene = nullptr;  // not owned
+    CardTable* mGameScene = nullptr;  // not owned
     std::string mBack;
     std::string mTop;
 };

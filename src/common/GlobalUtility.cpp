@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "engine/core/Array.h"
 #include "engine/scene/Director.h"
@@ -11,7 +12,8 @@ GlobalUtility* GlobalUtility::globalUtility = nullptr;
 
 namespace {
 bool gRandomSeeded = false;
-}
+std::function<bool()> gNewShape;
+}  // namespace
 
 void GlobalUtility::initialize() {
     if (globalUtility != nullptr) {
@@ -36,6 +38,21 @@ void GlobalUtility::refreshScreenSize() {
     if (globalUtility != nullptr) {
         globalUtility->initScreenSize();
     }
+}
+
+void GlobalUtility::offerNewShape(std::function<bool()> take) { gNewShape = std::move(take); }
+
+bool GlobalUtility::newShapeOffered() { return static_cast<bool>(gNewShape); }
+
+bool GlobalUtility::takeNewShape() {
+    // A copy: the host may offer again, or withdraw, while it takes this one.
+    const std::function<bool()> take = gNewShape;
+    if (!take || !take()) {
+        return false;
+    }
+    gNewShape = nullptr;
+    refreshScreenSize();
+    return true;
 }
 
 void GlobalUtility::initByDeviceType() {

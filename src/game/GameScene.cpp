@@ -23,8 +23,6 @@
 #include "game/ResultListener.h"
 #include "levels/Level.h"
 #include "levels/LevelLoader.h"
-#include "menus/GameMenu.h"
-#include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 
 namespace {
@@ -84,17 +82,51 @@ bool GameScene::init(GameType* gameType) {
     ResultListener::initialize(this);
     PairResult::initialize();
 
+    initBackground();
+    initTopContent();
+    initHint();
+    measureTaskBand();
+    return true;
+}
+
+void GameScene::initBackground() {
     engine::Sprite* background = engine::Sprite::create("game_background.png");
     SpriteUtility::coverBox(background, GlobalUtility::screenSize());
     addChildByTag(kBackgroundLayer, background);
+}
 
-    initTopContent();
-    initHint();
+void GameScene::measureTaskBand() {
     if (mTaskCardHeight == 0.0f) {
         const float ph = mPauseButton != nullptr ? mPauseButton->getContentSize().height : 0.0f;
         mTaskCardHeight = (GlobalUtility::screenHeight() - ph - GlobalUtility::heightAds()) * kTaskBandShare;
     }
-    return true;
+}
+
+void GameScene::layOutAgain() {
+    // The dialog whose entry started this level is closed here; its own closing then finds
+    // none shown. The old dialogs live until the frame ends: that entry is still running.
+    while (MenuManager::shownMenu() != MenuManager::kNoMenu) {
+        MenuManager::hideMenu();
+    }
+    MenuManager::rebuild();
+    MenuManager::initialize(this);
+
+    getChildByTag(kBackgroundLayer)->removeAllChildrenWithCleanup(true);
+    initBackground();
+
+    // Cleaned up: the clock's pulse must not go on acting on a label no longer shown.
+    if (mPauseButton != nullptr) {
+        unregisterTouchArea(mPauseButton);
+    }
+    getChildByTag(kTopLayer)->removeAllChildrenWithCleanup(true);
+    mPauseButton = nullptr;
+    mLevelLabel = nullptr;
+    mTimeLabel = nullptr;
+    mHintLabel = nullptr;
+    initTopContent();
+    initHint();
+    mTaskCardHeight = 0.0f;
+    measureTaskBand();
 }
 
 GameScene::~GameScene() {
@@ -184,6 +216,16 @@ void GameScene::addChildByTag(int tag, engine::Node* node) {
     }
 }
 
+void GameScene::addCardNode(CardLayer layer, engine::Node* node) {
+    addChildByTag(layer == CardLayer::Pictures ? kCardLayer : kParticleLayer, node);
+}
+
+void GameScene::addTouchCard(GameCard* card) { registerTouchArea(card); }
+
+void GameScene::removeTouchCard(GameCard* card) { unregisterTouchArea(card); }
+
+void GameScene::checkTappedCard(GameCard* card) { PairResult::checkResult(card); }
+
 void GameScene::clearChildByTag(int tag) {
     engine::Node* layer = getChildByTag(tag);
     if (layer != nullptr) {
@@ -210,6 +252,9 @@ void GameScene::startLevel() {
     PairResult::reset();
     clearChildByTag(kCardLayer);
     clearChildByTag(kParticleLayer);
+    if (GlobalUtility::takeNewShape()) {
+        layOutAgain();
+    }
     updateLevelScene();
     ResultListener::reset();
     SoundManager::playSound(SoundManager::kLevelStart);
@@ -311,8 +356,8 @@ void GameScene::keyEscapeClicked() {
     if (mLeaving) {
         return;
     }
-    const std::uint32_t shown = MenuContainer::top();
-    if (shown == MenuContainer::kNoMenu) {
+    const std::uint32_t shown = MenuManager::shownMenu();
+    if (shown == MenuManager::kNoMenu) {
         SoundManager::press();
         pauseMenu();
     } else if (shown == MenuManager::kPauseMenu) {
@@ -334,7 +379,7 @@ void GameScene::gameMenu() {
         return;
     }
     leave();
-    engine::Director::getInstance()->replaceScene(GameMenu::scene());
+    engine::Director::getInstance()->replaceScene(MenuManager::mainMenuScene());
 }
 
 void GameScene::leave() {

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "cards/CardTable.h"
 #include "common/GameEnums.h"
 #include "engine/core/Types.h"
 #include "engine/scene/KeyboardNavigator.h"
@@ -32,7 +33,7 @@ class GameType;
 class Level;
 class TiledSpriteButton;
 
-class GameScene : public Scene, public engine::KeyboardDelegate {
+class GameScene : public Scene, public engine::KeyboardDelegate, public CardTable {
 public:
     // Tags (and z-orders) of the child layers.
     static constexpr int kBackgroundLayer = 0;
@@ -49,7 +50,7 @@ public:
 
     // Board layout, shared by every game scene. The gap between cards in whole points and the
     // side of a grid card, recomputed at every level start; the height of the task-row band,
-    // computed by the first game scene of the process and kept.
+    // computed by the first game scene of the process and kept until the screen takes a new shape.
     static std::uint32_t mSepPx;
     static float mSizeSprite;
     static float mTaskCardHeight;
@@ -76,7 +77,7 @@ public:
     virtual void setTotalScore(std::uint32_t score);
     virtual engine::Array* getTaskList();
     virtual void setTaskList(engine::Array* taskList);
-    virtual GameStatus getGameStatus();
+    GameStatus getGameStatus() override;
     virtual void setGameStatus(GameStatus status);
     virtual bool getActive();
     virtual void setActive(bool active);
@@ -103,11 +104,18 @@ public:
 
     // Adds the node to the child layer of that tag (z-order 0, no tag of its own).
     void addChildByTag(int tag, engine::Node* node);
+    // The table its cards are played on: their pictures in the card layer, their bursts in the
+    // particle layer, their touch areas here, and a tapped card to the task checker.
+    void addCardNode(CardLayer layer, engine::Node* node) override;
+    void addTouchCard(GameCard* card) override;
+    void removeTouchCard(GameCard* card) override;
+    void checkTappedCard(GameCard* card) override;
     // Takes every node out of the child layer of that tag, without cleanup.
     void clearChildByTag(int tag);
 
     // The level named by the game type and mNextLevelId, in its preview. Drops whatever the
-    // previous level left pending.
+    // previous level left pending. A new screen shape offered meanwhile (a page turned during
+    // the level before) is taken here: the scene, its dialogs and the level are laid out for it.
     void startLevel();
     // Out of the preview: the task row turns face down, the grid face up, and taps count.
     void startGame();
@@ -179,7 +187,13 @@ protected:
 
 private:
     void initComponentsGameScene();
+    void initBackground();
     void initTopContent();
+    // The task row's band, once per shape: the first game scene measures it.
+    void measureTaskBand();
+    // Between levels, for a new screen shape: the shown dialogs close, every dialog is built
+    // again, and the background and the top bar are made anew; the level is laid out after.
+    void layOutAgain();
     void updateLevelScene();
     // The hint line, hidden, in the top layer.
     void initHint();

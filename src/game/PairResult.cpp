@@ -9,7 +9,7 @@ PairResult* PairResult::mPairResult = nullptr;
 
 namespace {
 GameCard* taskCardAt(GameCard* tapped, std::uint32_t index) {
-    GameScene* scene = tapped->getGameScene();
+    auto* scene = dynamic_cast<GameScene*>(tapped->getGameScene());
     engine::Array* tasks = scene != nullptr ? scene->getTaskList() : nullptr;
     if (tasks == nullptr || index >= tasks->count()) {
         return nullptr;

@@ -55,7 +55,7 @@ void Level::addTop(const std::string& face) {
     }
 }
 
-bool Level::init(GameScene* scene) {
+bool Level::init(CardTable* scene) {
     if (mCards == nullptr || mTopList == nullptr) {
         return false;  // already reset: there is nothing left to build into
     }
@@ -83,7 +83,7 @@ bool Level::init(GameScene* scene) {
     return true;
 }
 
-void Level::addCard(GameScene* scene, const std::string& face) {
+void Level::addCard(CardTable* scene, const std::string& face) {
     if (mCards == nullptr) {
         return;
     }

@@ -12,7 +12,7 @@
 namespace engine {
 class Array;
 }
-class GameScene;
+class CardTable;
 
 class Level : public engine::Ref {
 public:
@@ -54,8 +54,8 @@ public:
     // number of cards and shuffles the cards. A level without faces, or with more cells than
     // kMaxCells, builds no cards; the latter also drops its columns and rows to 0, so that
     // nobody lays out a grid that does not exist.
-    bool init(GameScene* scene);
-    void addCard(GameScene* scene, const std::string& face);
+    bool init(CardTable* scene);
+    void addCard(CardTable* scene, const std::string& face);
     // Resets every card once, then empties and releases both arrays. Safe to call again.
     void reset();
 

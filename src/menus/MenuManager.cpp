@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include "game/SceneDelegate.h"
 #include "menus/BottomSceneMenu.h"
+#include "menus/GameMenu.h"
 #include "menus/GameCompleteMenu.h"
 #include "menus/GameOverMenu.h"
 #include "menus/HowToPlayMenu.h"
@@ -41,18 +42,24 @@ void MenuManager::initialize(SceneDelegate* delegate) {
 }
 
 void MenuManager::rebuild() {
+    shutdown();
+    initialize(nullptr);
+}
+
+void MenuManager::shutdown() {
+    MenuContainer::reset();
     if (mMenuManager != nullptr) {
         if (mMenuManager->mBackdrop != nullptr) {
             mMenuManager->mBackdrop->removeFromParentAndCleanup(true);
         }
-        mMenuManager->release();
+        // At the end of the frame: an entry of one of these menus may be what asked.
+        mMenuManager->autorelease();
         mMenuManager = nullptr;
     }
     if (mBottomSceneMenu != nullptr) {
-        mBottomSceneMenu->release();
+        mBottomSceneMenu->autorelease();
         mBottomSceneMenu = nullptr;
     }
-    initialize(nullptr);
 }
 
 bool MenuManager::init() {
@@ -173,3 +180,9 @@ void MenuManager::hideMenu() {
         showMenu(MenuContainer::pop());
     }
 }
+
+static_assert(MenuManager::kNoMenu == MenuContainer::kNoMenu, "shownMenu passes the stack's answer on");
+
+std::uint32_t MenuManager::shownMenu() { return MenuContainer::top(); }
+
+engine::Scene* MenuManager::mainMenuScene() { return GameMenu::scene(); }

@@ -17,6 +17,7 @@
 namespace engine {
 class Dictionary;
 class Node;
+class Scene;
 }  // namespace engine
 class BottomSceneMenu;
 class MenuScene;
@@ -32,6 +33,9 @@ public:
     static constexpr std::uint32_t kGameOverMenu = 3;      // a challenge level lost
     static constexpr std::uint32_t kPracticeMenu = 4;      // the practice chooser
     static constexpr std::uint32_t kHowToPlayMenu = 5;     // how to play, over the main menu
+
+    // What shownMenu answers while no menu is shown: an id that names no menu.
+    static constexpr std::uint32_t kNoMenu = UINT32_MAX;
 
     // Tags (and z-orders) inside a scene's overlay node, and the overlay node's own tag.
     static constexpr int kOverlayTag = 4;
@@ -52,10 +56,19 @@ public:
     static void updateGameScene(SceneDelegate* delegate);
     // The screen took a new shape: every menu, the backdrop and its sound strip are built again
     // from the screen metrics as they are now, with no scene delegate and an empty stack. Only
-    // while no menu is shown (the host waits for that); a manager never built is simply built.
+    // while no menu is shown; a manager never built is simply built. The old menus go at the
+    // end of the frame, so an entry of theirs may ask for it.
     static void rebuild();
+    // Lets go of every menu, the backdrop and its sound strip, and empties the stack: the
+    // game's services stopping (GameServices).
+    static void shutdown();
     static void showMenu(std::uint32_t id);
     static void hideMenu();
+    // The id of the menu on top, or kNoMenu.
+    static std::uint32_t shownMenu();
+    // A new main menu, for the director to replace the running scene with; null when it cannot
+    // be set up. How a game scene leaves for the main menu without knowing the menus.
+    static engine::Scene* mainMenuScene();
     // Null for an id without a menu.
     static MenuScene* menuById(std::uint32_t id);
     static BottomSceneMenu* bottomMenu();

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cards/ActionData.h"
+#include "cards/CardTable.h"
 #include "cards/GameCard.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
@@ -311,6 +313,59 @@ TEST_F(GameCardTest, ResetLeavesTheTouchAreasAndStopsCountingTheTurn) {
     EXPECT_FALSE(card->isRotating());
     EXPECT_TRUE(card->isTurnedUp()) << "the turned flag keeps its value";
     EXPECT_EQ(card->getTopSprite()->getParent(), layer(GameScene::kCardLayer)) << "the scene clears its own layers";
+    card->release();
+}
+
+namespace {
+
+// A table that is no game scene: what a card asks of it, recorded. Its nodes go in one layer on
+// the running scene, so that the card's turns run.
+class RecordingTable : public CardTable {
+public:
+    explicit RecordingTable(engine::Node* stage) : holder(engine::Node::create()) { stage->addChild(holder); }
+    GameStatus getGameStatus() override { return status; }
+    void addCardNode(CardLayer layer, engine::Node* node) override {
+        holder->addChild(node);
+        (layer == CardLayer::Pictures ? pictures : bursts).push_back(node);
+    }
+    void addTouchCard(GameCard* card) override { touchCards.push_back(card); }
+    void removeTouchCard(GameCard* card) override { std::erase(touchCards, card); }
+    void checkTappedCard(GameCard* card) override { tapped.push_back(card); }
+
+    GameStatus status = StatusPreview;
+    engine::Node* holder;
+    std::vector<engine::Node*> pictures;
+    std::vector<engine::Node*> bursts;
+    std::vector<GameCard*> touchCards;
+    std::vector<GameCard*> tapped;
+};
+
+}  // namespace
+
+TEST_F(GameCardTest, ACardNeedsOfItsSceneOnlyTheTable) {
+    RecordingTable table(scene);
+    GameCard* card = GameCard::create(&table, 64, "faces/apple.png", "back.png");
+    card->retain();
+    card->loadTouchCard(Point(10, 20), Size(60, 60));
+    EXPECT_EQ(table.pictures, (std::vector<engine::Node*>{card->getTopSprite(), card->getBackSprite(),
+                                                          card->getYesSprite(), card->getNoSprite()}));
+    EXPECT_EQ(table.touchCards, std::vector<GameCard*>{card});
+    EXPECT_EQ(card->getGameScene(), &table);
+
+    card->rotateTop();
+    advance(0.4, 0.05);
+    card->checkCard(card);
+    EXPECT_TRUE(table.tapped.empty()) << "the table is in its preview";
+    table.status = StatusPlaying;
+    card->checkCard(card);
+    EXPECT_EQ(table.tapped, std::vector<GameCard*>{card});
+
+    card->showResult(true);
+    ASSERT_EQ(table.bursts.size(), 1u);
+    EXPECT_NE(dynamic_cast<engine::ParticleSystem*>(table.bursts[0]), nullptr);
+    EXPECT_EQ(table.pictures.size(), 4u) << "the burst goes in the burst layer only";
+    card->reset();
+    EXPECT_TRUE(table.touchCards.empty());
     card->release();
 }
 

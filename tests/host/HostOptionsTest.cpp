@@ -1,6 +1,7 @@
 // The desktop program's command line as it is accepted (refusals are checked on the program
 // itself, see host.refuses_* in tests/CMakeLists.txt), the portrait shape the game is laid out
-// for in any window, and the window remembered between runs.
+// for in any window, the switches read from the environment, and the window remembered between
+// runs.
 
 #include "HostOptions.h"
 #include "WindowMemory.h"
@@ -123,6 +124,45 @@ TEST(HostOptionsTest, AssetsFolderIsTheGamesOnlyWhenItHoldsItsFiles) {
     std::ofstream(fake / "font" / "Bayday.ttf") << "x";
     EXPECT_FALSE(isGameAssetsFolder(fake.string(), missing));
     EXPECT_EQ(missing, "it has no levels/challenge/level_1.xml");
+}
+
+TEST(HostOptionsTest, SurfaceSwitchesComeFromTheEnvironment) {
+    const char* const names[] = {"CARD_RECALL_SOFTWARE_FAST_PATHS", "CARD_RECALL_STARTUP_CLOCK",
+                                 "CARD_RECALL_LOG_FRAMES"};
+    for (const char* name : names) {
+        unsetenv(name);
+    }
+    engine::backend::SurfaceConfig plain;
+    readSurfaceSwitches(plain);
+    EXPECT_TRUE(plain.softwareFastPaths);
+    EXPECT_EQ(plain.startedAtNanoseconds, 0.0);
+    EXPECT_FALSE(plain.logFrames);
+
+    struct Case {
+        const char* fastPaths;
+        const char* clock;
+        bool fast;
+        double started;
+    };
+    const Case cases[] = {
+        {"0", "1766692800123456789", false, 1766692800123456789.0},
+        {"1", "not a clock", true, 0.0},  // an unreadable clock measures nothing
+        {"", "-5", true, 0.0},
+        {"00", "nan", true, 0.0},  // only "0" turns them off
+    };
+    for (const Case& c : cases) {
+        setenv("CARD_RECALL_SOFTWARE_FAST_PATHS", c.fastPaths, 1);
+        setenv("CARD_RECALL_STARTUP_CLOCK", c.clock, 1);
+        setenv("CARD_RECALL_LOG_FRAMES", "1", 1);
+        engine::backend::SurfaceConfig surface;
+        readSurfaceSwitches(surface);
+        EXPECT_EQ(surface.softwareFastPaths, c.fast) << c.fastPaths;
+        EXPECT_EQ(surface.startedAtNanoseconds, c.started) << c.clock;
+        EXPECT_TRUE(surface.logFrames);
+    }
+    for (const char* name : names) {
+        unsetenv(name);
+    }
 }
 
 class WindowMemoryTest : public testing::Test {

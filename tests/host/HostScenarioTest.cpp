@@ -40,25 +40,29 @@ using Ids = std::vector<std::uint32_t>;
 
 class HostScenario : public ScenarioFixture {
 protected:
-    std::unique_ptr<HostServices> services;
+    // Not owned: the game's host services (GameHost keeps them), once booted with them.
+    HostServices* services = nullptr;
+    bool withHost = false;
+    // In the case's own per-user folder (made before the members).
     fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "host-scenario";
 
     // The game with the desktop's leaderboard, banner and more-games page instead of a fake.
     void bootWithHost(int width = 480, int height = 800) {
+        withHost = true;
         boot(width, height);
+    }
+    void addHostServices(GameHost& starting) override {
+        if (!withHost) {
+            ScenarioFixture::addHostServices(starting);
+            return;
+        }
         fs::create_directories(folder);
         HostServiceSettings settings;
         settings.moreGamesUrl = "https://example.org/more";
         useGameTexts(settings, localizedString);
         settings.closeHint = localizedString("close.click");
-        services = std::make_unique<HostServices>(*platform, settings, Leaderboard::pathInFolder(folder.string()));
-        services->registerMethods();
-        services->attach(Director::getInstance());
-    }
-    void TearDown() override {
-        Director::getInstance()->purge();
-        services.reset();
-        ScenarioFixture::TearDown();
+        services = &starting.addServices(
+            std::make_unique<HostServices>(*platform, settings, Leaderboard::pathInFolder(folder.string())));
     }
 
     // --- keys ---

@@ -101,17 +101,8 @@ protected:
 
     // ScenarioFixture::boot, from the damaged folder.
     void bootFrom(const fs::path& assets) {
-        host.install();
-        std::unique_ptr<engine::backend::Platform> sdlPlatform = openOffscreenPlatform(240, 400);
-        ASSERT_NE(sdlPlatform, nullptr);
-        engine::FileUtils::getInstance()->setAssetsRoot(assets.string());
-        platform = std::make_unique<RecordingPlatform>(std::move(sdlPlatform));
-        engine::setCurrentPlatform(platform.get());
-        screen = engine::Size(240.0f, 400.0f);
-        engine::RenderView::getInstance()->setFrameSize(screen.width, screen.height);
-        application = std::make_unique<GameApplication>();
-        ASSERT_TRUE(application->run());
-        frame();
+        assetsRoot = assets.string();
+        boot(240, 400);
     }
 
     // Taps to start and plays right while there is something to play; the clock ends the rest.

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "ScenarioFixture.h"
+#include "cards/GameCard.h"
+#include "cards/Rectangle.h"
+#include "cards/TiledSpriteButton.h"
+#include "common/GlobalUtility.h"
 #include "common/ScoreUtility.h"
+#include "engine/core/Array.h"
 #include "engine/graphics/Label.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/RenderView.h"
 #include "game/GameScene.h"
 #include "levels/Level.h"
 #include "menus/GameMenu.h"
@@ -212,4 +220,76 @@ TEST_F(ChallengeScenario, TheBackKeyFromADialogLeadsToTheMainMenuWhoseBackKeyEnd
     backKey();
     frame();
     EXPECT_TRUE(engine::Director::getInstance()->isEnded());
+}
+
+// A page turned during a level: the host offers the new shape at once, and the game keeps the
+// level's layout until the next level starts, which is laid out for the new shape with every
+// dialog and the top bar. An offer the host cannot honour yet waits for the level after.
+TEST_F(ChallengeScenario, ANewShapeOfferedDuringALevelIsTakenWhenTheNextLevelStarts) {
+    boot(480, 800);
+    startChallenge();
+    int asked = 0;
+    bool honoured = false;
+    struct Withdraw {
+        ~Withdraw() { GlobalUtility::offerNewShape(nullptr); }
+    } withdraw;
+    GlobalUtility::offerNewShape([&] {
+        ++asked;
+        if (honoured) {
+            // Narrower than the surface, so that the test's clicks still land on it.
+            engine::RenderView::getInstance()->setFrameSize(400.0f, 800.0f);
+            engine::Director::getInstance()->setContentScaleFactor(1.0f);
+        }
+        return honoured;
+    });
+    const engine::Point pauseAt = game()->getPauseButton()->getPosition();
+    winLevel();
+    EXPECT_EQ(asked, 0) << "not during the level";
+    EXPECT_EQ(game()->getPauseButton()->getPosition().x, pauseAt.x);
+    MenuScene* oldDialog = shownMenu();
+
+    tapEntry(1);  // "next.level", the host not ready
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(GlobalUtility::newShapeOffered()) << "the offer waits for the next level";
+    EXPECT_FLOAT_EQ(GlobalUtility::screenWidth(), 480.0f);
+    const std::uint32_t total = game()->getTotalScore();
+    winLevel();
+    EXPECT_EQ(shownMenu(), oldDialog) << "the same dialogs";
+
+    honoured = true;
+    tapEntry(1);  // "next.level"
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(GlobalUtility::newShapeOffered());
+    EXPECT_FLOAT_EQ(GlobalUtility::screenWidth(), 400.0f);
+    EXPECT_TRUE(MenuContainer::isEmpty());
+    EXPECT_EQ(shownMenu(), nullptr) << "the old dialog is not left behind";
+    EXPECT_TRUE(game()->getActive());
+    EXPECT_EQ(levelText(), "Level 3");
+    const std::uint32_t secondTotal = game()->getTotalScore();
+    EXPECT_GT(secondTotal, total) << "the score goes on";
+    TiledSpriteButton* pause = game()->getPauseButton();
+    ASSERT_NE(pause, nullptr);
+    EXPECT_FLOAT_EQ(pause->getPosition().x + pause->getContentSize().width, 400.0f) << "the top bar is made anew";
+    std::vector<engine::Ref*> cards(game()->getLevel()->getCards()->begin(), game()->getLevel()->getCards()->end());
+    cards.insert(cards.end(), game()->getTaskList()->begin(), game()->getTaskList()->end());
+    for (engine::Ref* object : cards) {
+        const engine::Rect box = static_cast<GameCard*>(object)->boundingBox();
+        EXPECT_GE(box.getMinX(), 0.0f);
+        EXPECT_LE(box.getMaxX(), 400.0f) << "every card inside the new width";
+    }
+    ASSERT_NE(MenuManager::backdrop(), nullptr);
+    EXPECT_FLOAT_EQ(MenuManager::backdrop()->getContentSize().width, 400.0f) << "the dialogs are built again";
+
+    // The new dialogs and the new pause button work.
+    tapNode(pause);
+    ASSERT_EQ(menuStack(), Ids{MenuManager::kPauseMenu});
+    EXPECT_NE(shownMenu(), nullptr);
+    tapEntry(1);  // "continue"
+    EXPECT_TRUE(MenuContainer::isEmpty());
+    winLevel();
+    ASSERT_EQ(menuStack(), Ids{MenuManager::kNextLevelMenu});
+    EXPECT_NE(shownMenu(), oldDialog);
+    EXPECT_EQ(game()->getTotalScore(), secondTotal + game()->getLevelScore());
+    tapEntry(1);
+    EXPECT_EQ(levelText(), "Level 4");
 }

@@ -52,23 +52,6 @@ protected:
     }
 };
 
-// A first run in a process of its own: level 1 won, then the game quits.
-void firstRunWinningLevelOne() {
-    struct Run : ScenarioFixture {
-        void TestBody() override {}
-        int play() {
-            boot();
-            tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
-            startPlay();
-            playRight();
-            advance(GameScene::kEndOfLevelWait + 0.1);
-            const bool won = MenuContainer::all() == Ids{MenuManager::kNextLevelMenu};
-            TearDown();
-            return won ? 0 : 1;
-        }
-    } run;
-    std::_Exit(run.play());
-}
 }  // namespace
 
 TEST_F(FirstRunScenario, HintsTellWhatToDoUntilALevelIsWon) {
@@ -135,7 +118,15 @@ TEST_F(FirstRunScenario, OnASmallScreenTheHintLineCoversNoPracticeBoard) {
 }
 
 TEST_F(FirstRunScenario, AfterAWinARestartShowsNoHints) {
-    EXPECT_EXIT(firstRunWinningLevelOne(), testing::ExitedWithCode(0), "");
+    // The first run: level 1 won, then the game goes down; the next starts in the same process.
+    boot();
+    startFrom(GameMenu::kChallengeEntry);
+    startPlay();
+    playRight();
+    advance(GameScene::kEndOfLevelWait + 0.1);
+    ASSERT_EQ(menuStack(), Ids{MenuManager::kNextLevelMenu});
+    TearDown();
+
     boot();
     startFrom(GameMenu::kChallengeEntry);
     EXPECT_EQ(levelText(), "Level 1");

@@ -1,22 +1,20 @@
 #include "ScenarioFixture.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 #include "cards/GameCard.h"
 #include "common/ScoreUtility.h"
 #include "common/SettingsManager.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/Array.h"
-#include "engine/core/AutoreleasePool.h"
 #include "engine/graphics/Label.h"
-#include "engine/graphics/TextureCache.h"
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItem.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/HostBridge.h"
-#include "engine/services/Platform.h"
 #include "game/GameScene.h"
 #include "levels/Level.h"
 #include "menus/GameMenu.h"
@@ -54,27 +52,60 @@ void FakeHost::install() {
     });
 }
 
+namespace {
+// Forwards to the fixture's own fake host, which the tests read.
+struct HostOfFixture {
+    FakeHost& host;
+    void registerMethods() { host.registerMethods(); }
+    void attach(engine::Director* director) { host.attach(director); }
+};
+}  // namespace
+
+void ScenarioFixture::addHostServices(GameHost& starting) {
+    starting.addServices(std::make_unique<HostOfFixture>(HostOfFixture{host}));
+}
+
+ScenarioFixture::ScenarioFixture() {
+    namespace fs = std::filesystem;
+    const char* outer = std::getenv("XDG_DATA_HOME");
+    mOuterUserFolder = outer != nullptr ? outer : "";
+    std::string pattern =
+        ((mOuterUserFolder.empty() ? fs::temp_directory_path() : fs::path(mOuterUserFolder)) / "case-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) {
+        mUserFolder = pattern;
+        setenv("XDG_DATA_HOME", mUserFolder.c_str(), 1);
+    }
+}
+
+ScenarioFixture::~ScenarioFixture() {
+    if (mUserFolder.empty()) {
+        return;
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(mUserFolder, ignored);
+    if (mOuterUserFolder.empty()) {
+        unsetenv("XDG_DATA_HOME");
+    } else {
+        setenv("XDG_DATA_HOME", mOuterUserFolder.c_str(), 1);
+    }
+}
+
 void ScenarioFixture::boot(int width, int height) {
-    host.install();
     std::unique_ptr<engine::backend::Platform> sdlPlatform = openOffscreenPlatform(width, height);
     ASSERT_NE(sdlPlatform, nullptr) << "no offscreen SDL surface";
     platform = std::make_unique<RecordingPlatform>(std::move(sdlPlatform));
-    engine::setCurrentPlatform(platform.get());
     screen = engine::Size(static_cast<float>(width), static_cast<float>(height));
-    engine::RenderView::getInstance()->setFrameSize(screen.width, screen.height);
-    application = std::make_unique<GameApplication>();
-    ASSERT_TRUE(application->run());
+    running = std::make_unique<GameHost>();
+    ASSERT_TRUE(running->open(*platform, {assetsRoot, std::nullopt}));
+    addHostServices(*running);
+    ASSERT_TRUE(running->launch());
     frame();
 }
 
 void ScenarioFixture::TearDown() {
-    Director* director = Director::getInstance();
-    director->purge();
-    director->setNotificationNode(nullptr);
-    engine::AutoreleasePool::getInstance()->drain();
-    engine::TextureCache::getInstance()->removeAllTextures();
-    engine::setCurrentPlatform(nullptr);
-    HostBridge::clearStaticMethods();
+    // The game goes down before the platform it ran on.
+    running.reset();
+    platform.reset();
 }
 
 // --- hands ---

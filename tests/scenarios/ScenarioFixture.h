@@ -15,10 +15,11 @@
 #include <vector>
 
 #include "RecordingPlatform.h"
-#include "app/GameApplication.h"
+#include "app/GameHost.h"
 #include "engine/core/Types.h"
 
 namespace engine {
+class Director;
 class Label;
 class Node;
 }  // namespace engine
@@ -37,14 +38,26 @@ struct FakeHost {
     int moreGamesShown = 0;
 
     void install();
+    // As a host's services for GameHost: the methods go in, nothing is drawn over the game.
+    void registerMethods() { install(); }
+    void attach(engine::Director*) {}
 };
 
 class ScenarioFixture : public testing::Test {
 protected:
+    // Each case has a per-user folder of its own (XDG_DATA_HOME), so that cases run one after
+    // the other in one process store nothing for each other; it goes with the fixture.
+    ScenarioFixture();
+    ~ScenarioFixture() override;
+    // Ends the game (a test may end it itself and boot again: the per-user folder stays).
     void TearDown() override;
 
-    // Starts the game on a surface of that many pixels; the main menu runs after it.
+    // Starts the game on a surface of that many pixels through GameHost, as the hosts do; the
+    // main menu runs after it.
     void boot(int width = 480, int height = 800);
+    // The host's services the game starts with: the recording fake host unless a fixture
+    // brings a real host's.
+    virtual void addHostServices(GameHost& game);
 
     // --- the player's hands ---
     void press(const engine::Point& point);
@@ -89,10 +102,14 @@ protected:
     void tapWrong();
 
     FakeHost host;
+    // The folder the game reads its files from.
+    std::string assetsRoot = CARD_RECALL_ASSETS_DIR;
     std::unique_ptr<RecordingPlatform> platform;
-    std::unique_ptr<GameApplication> application;
+    std::unique_ptr<GameHost> running;
     engine::Size screen;
 
 private:
     std::vector<const GameCard*> mTapped;
+    std::string mUserFolder;
+    std::string mOuterUserFolder;
 };

@@ -67,32 +67,20 @@ TEST_F(SoundScenario, TheTogglesOnTheMainMenuAndOnTheBackdropAgree) {
     EXPECT_EQ(state(backdropStrip), BottomMenu::kSoundOff);
 }
 
-namespace {
-// The first run of the game in a process of its own: sound switched off on the main menu,
-// then the back key ends the game.
-void firstRunSwitchingSoundOff() {
-    struct Run : ScenarioFixture {
-        void TestBody() override {}
-        int play() {
-            boot();
-            tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
-            frame();
-            backKey();  // back to the main menu, whose strip is the one to tap
-            tapNode(mainMenu()->getBottomMenu()->getSoundMenuItem());
-            backKey();
-            frame();
-            const bool ended = engine::Director::getInstance()->isEnded();
-            TearDown();
-            return ended && !SettingsManager::prefsById(SettingsManager::kSoundSetting) ? 0 : 1;
-        }
-    } run;
-    std::_Exit(run.play());
-}
-}  // namespace
-
 TEST_F(SoundScenario, SoundSwitchedOffStaysOffAfterARestart) {
-    // Nothing of the game runs in this process until the first run, in a child, has ended.
-    EXPECT_EXIT(firstRunSwitchingSoundOff(), testing::ExitedWithCode(0), "");
+    // The first run: sound switched off on the main menu, then the back key ends the game and
+    // it goes down; the next starts in the same process.
+    boot();
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
+    frame();
+    backKey();  // back to the main menu, whose strip is the one to tap
+    tapNode(mainMenu()->getBottomMenu()->getSoundMenuItem());
+    backKey();
+    frame();
+    ASSERT_TRUE(engine::Director::getInstance()->isEnded());
+    ASSERT_FALSE(soundOn());
+    TearDown();
+
     boot();
     EXPECT_FALSE(soundOn());
     EXPECT_FALSE(platform->isMusicPlaying());

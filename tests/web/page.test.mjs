@@ -11,7 +11,7 @@ import { test } from 'node:test';
 
 import { PHONE, canvasPicture, gameState, keptForOffline, openPhonePage, servePage, tapBox, waitForMark, waitForState } from './support.mjs';
 import {
-  StatusPreview, canvasBox, closeClean, entry, openGame, pageFolder, shots, startGame, useBrowser, winLevel1,
+  StatusPreview, canvasBox, closeClean, entry, openGame, pageFolder, shots, startGame, useBrowser, winLevel, winLevel1,
 } from './play.mjs';
 
 const session = useBrowser();
@@ -31,7 +31,7 @@ test('after one visit the game starts and plays level 1 with the network off', a
   await closeClean(context, page);
 });
 
-test('turning the phone re-fits the canvas at once and lays the game out again at the main menu', async () => {
+test('turning the phone re-fits the canvas at once and lays the game out again at the main menu and between levels', async () => {
   let { context, page, state } = await openGame(session);
   const sharp = (box) => box.pixels[0] === Math.round(box.w * box.density) && box.pixels[1] === Math.round(box.h * box.density);
   const settled = async (what, check) => {
@@ -83,11 +83,81 @@ test('turning the phone re-fits the canvas at once and lays the game out again a
   assert.ok(Math.abs(seen.state.win.w - 390) < 1, `the level keeps its layout: ${JSON.stringify(seen.state.win)}`);
   assert.equal(seen.state.layer, 'GameScene');
   await page.screenshot({ path: join(shots, 'rotate-3-sideways-level.png') });
-  await page.setViewportSize({ width: 390, height: 844 });
-  seen = await settled('the level upright again', (box) => box.h === 844 && box.w === 390);
+
+  // The level ends sideways; the next one is laid out for the portrait column, sharp.
+  ({ state } = await winLevel(page, seen.state));
+  await tapBox(page, state, entry(state, 'Next level'));
+  state = await waitForState(page, 'level 2 laid out for the column',
+    (s) => s.layer === 'GameScene' && s.status === StatusPreview && s.win.h === 390 && s.taskRow.length > 0);
+  assert.deepEqual(state.win, { w: 292, h: 390 }, 'the next level is laid out for the new shape');
+  assert.equal(state.level, 2);
+  for (const card of [...state.grid, ...state.taskRow]) {
+    assert.ok(card.x >= 0 && card.y >= 0 && card.x + card.w <= 292.5 && card.y + card.h <= 390.5,
+      `a card inside the 292 x 390 column: ${JSON.stringify(card)}`);
+  }
+  seen = await settled('the column level shown', (box) => box.h === 390 && box.w === 292);
   assert.ok(sharp(seen.box), JSON.stringify(seen.box));
+  await page.screenshot({ path: join(shots, 'rotate-3b-sideways-next-level.png') });
+
+  // Upright during level 2: it keeps the column's layout, fitted to the width, sharp; the main
+  // menu it goes back to is laid out for the whole screen again.
+  await page.setViewportSize({ width: 390, height: 844 });
+  seen = await settled('the level upright again', (box) => box.w === 390 && box.h > 390);
+  assert.ok(sharp(seen.box), JSON.stringify(seen.box));
+  // Its points, to within the rounding of a box of whole points.
+  assert.ok(Math.abs(seen.state.win.w - 292) < 1 && Math.abs(seen.state.win.h - 390) < 1,
+    `the level keeps its layout: ${JSON.stringify(seen.state.win)}`);
   await page.screenshot({ path: join(shots, 'rotate-4-upright-level.png') });
+  await page.goBack();
+  seen = await settled('the upright main menu after the level',
+    (box, s) => s.layer === 'GameMenu' && box.h === 844 && s.win.w === 390 && s.win.h === 844);
+  assert.ok(sharp(seen.box), JSON.stringify(seen.box));
   await closeClean(context, page);
+});
+
+// A phone with a notch and a gesture bar, upright and on its side, as chromium's emulation of
+// env(safe-area-inset-*) gives them: the canvas, and every entry and card in it, keep out of
+// the insets, and the game is laid out for what is left.
+test('the game keeps out of the notch and the gesture bar, upright and on its side', async () => {
+  const cases = [
+    ['upright', PHONE, { top: 47, right: 0, bottom: 34, left: 0 }, { w: 390, h: 763 }],
+    ['sideways', { ...PHONE, viewport: { width: 844, height: 390 } }, { top: 0, right: 47, bottom: 21, left: 47 }, { w: 276, h: 369 }],
+  ];
+  for (const [name, device, insets, layout] of cases) {
+    const context = await session.browser.newContext(device);
+    const page = await openPhonePage(context);
+    const cdp = await context.newCDPSession(page);
+    const max = Object.fromEntries(Object.entries(insets).map(([side, px]) => [`${side}Max`, px]));
+    await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: { ...insets, ...max } });
+    await page.goto(session.server.url);
+    await waitForMark(page, 'card-recall:tap-to-start');
+    const { width, height } = device.viewport;
+    const safe = { x0: insets.left, y0: insets.top, x1: width - insets.right, y1: height - insets.bottom };
+    const inside = (r, what) => assert.ok(r.x >= safe.x0 - 0.5 && r.y >= safe.y0 - 0.5 && r.x + r.w <= safe.x1 + 0.5 &&
+      r.y + r.h <= safe.y1 + 0.5, `${name}: ${what} inside the safe area ${JSON.stringify(safe)}: ${JSON.stringify(r)}`);
+    let box = await canvasBox(page);
+    inside(box, 'the canvas');
+    await page.touchscreen.tap(box.x + box.w / 2, box.y + box.h / 2);
+    let state = await waitForState(page, 'the main menu', (s) => s.layer === 'GameMenu' && entry(s, 'Challenge'));
+    assert.deepEqual(state.win, layout, `${name}: laid out for the safe area`);
+    box = await canvasBox(page);
+    inside(box, 'the canvas');
+    const onPage = (r) => ({ x: box.x + r.x * (box.w / state.win.w), y: box.y + r.y * (box.h / state.win.h),
+      w: r.w * (box.w / state.win.w), h: r.h * (box.h / state.win.h) });
+    for (const item of state.items.filter((i) => i.enabled && i.w > 0)) inside(onPage(item), `the entry ${item.text || item.kind}`);
+    if (name === 'sideways') {
+      inside(await page.evaluate(() => {
+        const r = document.getElementById('turn').getBoundingClientRect();
+        return { x: r.left, y: r.top, w: r.width, h: r.height };
+      }), 'the hint to turn the phone');
+    }
+    await page.screenshot({ path: join(shots, `safe-area-${name}-menu.png`) });
+    await tapBox(page, state, entry(state, 'Challenge'));
+    state = await waitForState(page, 'level 1', (s) => s.layer === 'GameScene' && s.taskRow.length > 0 && s.grid.length > 0);
+    for (const card of [...state.grid, ...state.taskRow]) inside(onPage(card), `the card ${card.face}`);
+    await page.screenshot({ path: join(shots, `safe-area-${name}-level-1.png`) });
+    await closeClean(context, page);
+  }
 });
 
 test('the manifest names the game, portrait, and icons that exist at their sizes, one maskable', async () => {

@@ -74,6 +74,11 @@ export async function winLevel1(page, state, { previewShot, foundShot, pageShot 
     (s) => s.layer === 'GameScene' && s.status === StatusPreview && s.taskRow.length > 0 && s.grid.length > 0);
   assert.equal(state.grid.length, 6, 'level 1 is a 2 x 3 grid');
   if (previewShot) await canvasPicture(page, previewShot);
+  return winLevel(page, state, { foundShot, pageShot });
+}
+
+// The level in preview played as a player who remembered the row, to its level-complete dialog.
+export async function winLevel(page, state, { foundShot, pageShot } = {}) {
   const taskRow = state.taskRow.map((card) => card.face);
   // The first touch starts play wherever it lies: here the top bar, between level and clock.
   await tapBox(page, state, { x: state.win.w / 2 - 1, y: 2, w: 2, h: 2 });

@@ -116,6 +116,17 @@ TEST_F(TextureCacheTest, SamplingIsSharedBySpritesOfOneTexture) {
     EXPECT_EQ(samplingOf(a->getTexture()), Sampling::Linear);
 }
 
+TEST_F(TextureCacheTest, ChangingATexturesSamplingHasTheDirectorDrawAgain) {
+    Texture* texture = TextureCache::getInstance()->addImage("card.png");
+    Director* director = Director::getInstance();
+    for (bool alias : {true, false}) {
+        director->drawScene();
+        ASSERT_FALSE(director->isDirty());
+        alias ? texture->setAliasTexParameters() : texture->setAntiAliasTexParameters();
+        EXPECT_TRUE(director->isDirty()) << "the texture lies below the scene and must still reach the director";
+    }
+}
+
 TEST_F(TextureCacheTest, RemoveAllTexturesLoadsAgainAndKeepsTexturesInUse) {
     Sprite* sprite = Sprite::create("card.png");
     sprite->retain();

@@ -1,6 +1,7 @@
 #include "support/game/GameFixture.h"
 
 #include "app/GameApplication.h"
+#include "app/GameServices.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -16,11 +17,11 @@
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HostBridge.h"
-#include "engine/services/Platform.h"
 #include "game/GameScene.h"
 #include "game/GameType.h"
 #include "game/PairResult.h"
@@ -29,7 +30,7 @@
 #include "menus/MenuManager.h"
 
 void GameFixture::SetUp() {
-    engine::setCurrentPlatform(&platform);
+    mContext = std::make_unique<engine::EngineContext>(&platform);
     engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
     engine::RenderView::getInstance()->setFrameSize(windowSize.width, windowSize.height);
     engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
@@ -47,7 +48,8 @@ void GameFixture::SetUp() {
 void GameFixture::TearDown() {
     engine::Director::getInstance()->purge();
     engine::AutoreleasePool::getInstance()->drain();
-    engine::HostBridge::clearStaticMethods();
+    GameServices::stop();
+    mContext.reset();
     if (!mLevelRoot.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(mLevelRoot, ignored);  // the links go, not what they point at

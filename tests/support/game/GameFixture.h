@@ -13,10 +13,12 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Types.h"
+#include "engine/scene/EngineContext.h"
 #include "support/engine/FakePlatform.h"
 
 class GameCard;
@@ -76,6 +78,7 @@ protected:
     float bannerHeight = 0.0f;
 
 private:
+    std::unique_ptr<engine::EngineContext> mContext;
     std::filesystem::path mLevelRoot;
     int mTouchId = 100;
 };

@@ -1,6 +1,7 @@
 #include "support/sdl/OffscreenPlatform.h"
 
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/services/FileUtils.h"
@@ -15,6 +16,9 @@ std::unique_ptr<engine::backend::Platform> openOffscreenPlatform(int pixelWidth,
     config.pixelHeight = pixelHeight;
     config.contentScale = contentScale;
     config.offscreen = true;
+    // scripts/compare-samples draws every sample through SDL's own paths too.
+    const char* const fast = std::getenv("CARD_RECALL_SOFTWARE_FAST_PATHS");
+    config.softwareFastPaths = fast == nullptr || std::string_view(fast) != "0";
     if (!platform->openSurface(config)) {
         return nullptr;
     }
