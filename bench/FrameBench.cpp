@@ -93,7 +93,9 @@ BusyScene buildBusyScene() {
     const char* texts[] = {"Level 7", "Time 42", "Score 1230", "Find the row!"};
     for (int i = 0; i < 4; ++i) {
         engine::Label* label = engine::Label::create(texts[i], "font/Bayday.ttf", 24.0f);
-        label->setPosition(120.0f + 240.0f * static_cast<float>(i % 2), 760.0f - 40.0f * static_cast<float>(i / 2));
+        const int column = i % 2;
+        const int row = i / 2;
+        label->setPosition(120.0f + 240.0f * static_cast<float>(column), 760.0f - 40.0f * static_cast<float>(row));
         busy.layers[kLabels]->addChild(label);
     }
     return busy;

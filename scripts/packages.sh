@@ -14,3 +14,5 @@ WEB_PACKAGES=(cmake make dpkg-dev emscripten python3)
 WEB_TEST_PACKAGES=(chromium)
 # The pinned formatter that CI checks the tree with.
 FORMAT_PACKAGES=(clang-format)
+# The linter CI runs over the tree (scripts/tidy, .clang-tidy); Debian 12's is clang-tidy 14.
+TIDY_PACKAGES=(clang-tidy)

@@ -1,7 +1,14 @@
-# Sourced by the window checks: a private Xvfb display of the size given (WIDTHxHEIGHT), whose
-# number the server picks itself (-displayfd), so that checks started at once on a shared
-# machine never meet on one display, as two `xvfb-run -a` can. Sets DISPLAY; call
-# stop_private_display on the way out.
+# Sourced by the window checks: what each of them needs before the game opens a window.
+#
+#   start_private_display WIDTHxHEIGHT   a private Xvfb display of that size, whose number the
+#                                        server picks itself (-displayfd), so that checks started
+#                                        at once on a shared machine never meet on one display, as
+#                                        two `xvfb-run -a` can. Sets DISPLAY and private_display_pid.
+#   start_window_manager openbox|none    Debian's openbox on it, once it manages the screen
+#                                        (nothing for none). Sets window_manager_pid.
+#   window_geometry WINDOW               the window's own area: AX, AY (on the screen), WIDTH, HEIGHT
+#   stop_private_display                 ends the window manager and the display; call it on the way
+#                                        out (trap), it may be called twice.
 start_private_display() {
   local folder
   folder=$(mktemp -d)
@@ -26,7 +33,37 @@ start_private_display() {
   rm -rf "$folder"
 }
 
+start_window_manager() {
+  window_manager_pid=""
+  [ "$1" = none ] && return 0
+  if [ "$1" != openbox ]; then
+    echo "$(basename "$0"): no window manager called $1 (openbox or none)"
+    return 1
+  fi
+  command -v openbox >/dev/null || { echo "$(basename "$0"): needs openbox"; return 1; }
+  openbox --sm-disable >/dev/null 2>&1 &
+  window_manager_pid=$!
+  # (It may take seconds on a busy machine.)
+  for _ in $(seq 1 200); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && return 0
+    kill -0 "$window_manager_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  echo "$(basename "$0"): openbox did not start"
+  return 1
+}
+
+# xdotool's position counts a window manager's frame twice; xwininfo's absolute corner does not.
+window_geometry() {
+  eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ { print "AX=" $4 } /Absolute upper-left Y/ { print "AY=" $4 }
+    /Width:/ { print "WIDTH=" $2 } /Height:/ { print "HEIGHT=" $2 }')"
+}
+
 stop_private_display() {
+  if [ -n "${window_manager_pid:-}" ]; then
+    kill "$window_manager_pid" 2>/dev/null || true
+    window_manager_pid=""
+  fi
   if [ -n "${private_display_pid:-}" ]; then
     kill "$private_display_pid" 2>/dev/null || true
     private_display_pid=""

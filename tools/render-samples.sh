@@ -4,7 +4,7 @@
 # for people to look at.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$root" -B "$root/build/test" >/dev/null
+cmake -S "$root" --preset dev >/dev/null
 cmake --build "$root/build/test" -j8 --target engine_graphics_tests cards_tests menus_tests
 mkdir -p "$root/build/samples"
 CARD_RECALL_SAMPLES_DIR="$root/build/samples" "$root/build/test/tests/engine_graphics_tests" --gtest_filter='PixelDrawing.WritesSamplePictures'

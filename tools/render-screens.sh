@@ -8,7 +8,7 @@
 # words and the most diacritics), named ...-320x480-de.png.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-cmake -S "$root" -B "$root/build/test" >/dev/null
+cmake -S "$root" --preset dev >/dev/null
 cmake --build "$root/build/test" -j"$(nproc)" --target scenarios_tests host_tests
 mkdir -p "$root/build/screens"
 tests="$root/build/test/tests/scenarios_tests"

@@ -128,8 +128,9 @@ inline PixelRect fitSurface(int windowW, int windowH, int surfaceW, int surfaceH
     const double scale = std::min(static_cast<double>(windowW) / surfaceW, static_cast<double>(windowH) / surfaceH);
     const int w = std::clamp(static_cast<int>(surfaceW * scale + 0.5), 1, windowW);
     const int h = std::clamp(static_cast<int>(surfaceH * scale + 0.5), 1, windowH);
-    return {static_cast<float>((windowW - w) / 2), static_cast<float>((windowH - h) / 2), static_cast<float>(w),
-            static_cast<float>(h)};
+    const int left = (windowW - w) / 2;  // whole pixels
+    const int top = (windowH - h) / 2;
+    return {static_cast<float>(left), static_cast<float>(top), static_cast<float>(w), static_cast<float>(h)};
 }
 
 class Platform {

@@ -84,7 +84,11 @@ using SEL_CallFuncN = void (Ref::*)(Node*);
 
 }  // namespace engine
 
+// The argument is a qualified member name: in parentheses its address would not be a
+// pointer to member.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define schedule_selector(SELECTOR) static_cast<engine::SEL_SCHEDULE>(&SELECTOR)
 #define menu_selector(SELECTOR) static_cast<engine::SEL_MenuHandler>(&SELECTOR)
 #define callfunc_selector(SELECTOR) static_cast<engine::SEL_CallFunc>(&SELECTOR)
 #define callfuncN_selector(SELECTOR) static_cast<engine::SEL_CallFuncN>(&SELECTOR)
+// NOLINTEND(bugprone-macro-parentheses)

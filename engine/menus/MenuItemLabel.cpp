@@ -9,11 +9,7 @@ MenuItemLabel* MenuItemLabel::create(Node* label, Ref* target, SEL_MenuHandler s
     return engine::autoreleasedOrNull(item, item->initWithLabel(label, target, selector));
 }
 
-MenuItemLabel::~MenuItemLabel() {
-    if (mLabel != nullptr) {
-        mLabel->release();
-    }
-}
+MenuItemLabel::~MenuItemLabel() = default;
 
 bool MenuItemLabel::initWithLabel(Node* label, Ref* target, SEL_MenuHandler selector) {
     if (!MenuItem::initWithTarget(target, selector)) {
@@ -23,7 +19,7 @@ bool MenuItemLabel::initWithLabel(Node* label, Ref* target, SEL_MenuHandler sele
     return true;
 }
 
-Label* MenuItemLabel::textLabel() const { return dynamic_cast<Label*>(mLabel); }
+Label* MenuItemLabel::textLabel() const { return dynamic_cast<Label*>(mLabel.get()); }
 
 void MenuItemLabel::setLabel(Node* label) {
     if (label == mLabel) {
@@ -33,20 +29,18 @@ void MenuItemLabel::setLabel(Node* label) {
         return;  // a label shown elsewhere cannot be shown here as well
     }
     if (mLabel != nullptr) {
-        removeChild(mLabel, true);
-        mLabel->release();
+        removeChild(mLabel.get(), true);
     }
-    mLabel = label;
+    // Held apart from the child list, so that removing the label from the item elsewhere
+    // never leaves a dangling pointer here.
+    mLabel.reset(label);
     if (mLabel == nullptr) {
         setContentSize(Size());
         return;
     }
-    // Held apart from the child list, so that removing the label from the item elsewhere
-    // never leaves a dangling pointer here.
-    mLabel->retain();
     mLabel->setAnchorPoint(Point(0.0f, 0.0f));
     mLabel->setPosition(Point(0.0f, 0.0f));
-    addChild(mLabel);
+    addChild(mLabel.get());
     if (Label* text = textLabel()) {
         mColor = text->getColor();
         if (!isEnabled()) {

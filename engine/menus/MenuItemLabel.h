@@ -3,6 +3,7 @@
 // released); while disabled it shows its text grey. The game's own text entry derives from it
 // to swap colours on selection.
 
+#include "engine/core/RefPtr.h"
 #include "engine/menus/MenuItem.h"
 
 namespace engine {
@@ -20,7 +21,7 @@ public:
     bool initWithLabel(Node* label, Ref* target, SEL_MenuHandler selector);
     ~MenuItemLabel() override;
 
-    Node* getLabel() const { return mLabel; }
+    Node* getLabel() const { return mLabel.get(); }
     // Replaces the shown label; the item takes the new label's size.
     void setLabel(Node* label);
 
@@ -45,7 +46,7 @@ private:
     void zoomTo(float scale);
     void stepZoom(float dt);
 
-    Node* mLabel = nullptr;          // retained, and a child while shown
+    RefPtr<Node> mLabel;             // retained, and a child while shown
     ColorRGB mColor{255, 255, 255};  // the colour to show while enabled
     float mRestScale = 1.0f;
     float mZoomFrom = 1.0f;

@@ -15,11 +15,9 @@ MenuItemToggle* MenuItemToggle::createWithTarget(Ref* target, SEL_MenuHandler se
     return createWithTarget(target, selector, {first, second});
 }
 
-MenuItemToggle::~MenuItemToggle() {
-    if (mSubItems != nullptr) {
-        mSubItems->release();
-    }
-}
+// Out of line, as is the destructor: the header declares Array only.
+MenuItemToggle::MenuItemToggle() = default;
+MenuItemToggle::~MenuItemToggle() = default;
 
 bool MenuItemToggle::initWithTarget(Ref* target, SEL_MenuHandler selector, MenuItem* first, MenuItem* second) {
     return initWithTarget(target, selector, {first, second});
@@ -30,8 +28,7 @@ bool MenuItemToggle::initWithTarget(Ref* target, SEL_MenuHandler selector, std::
         return false;
     }
     if (mSubItems == nullptr) {
-        mSubItems = Array::create();
-        mSubItems->retain();
+        mSubItems.reset(Array::create());
     }
     for (MenuItem* item : items) {
         addSubItem(item);

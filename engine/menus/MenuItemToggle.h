@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 
+#include "engine/core/RefPtr.h"
 #include "engine/menus/MenuItem.h"
 
 namespace engine {
@@ -23,7 +24,7 @@ public:
     ~MenuItemToggle() override;
 
     // The states, in order; the toggle holds one reference to each.
-    Array* getSubItems() const { return mSubItems; }
+    Array* getSubItems() const { return mSubItems.get(); }
     void addSubItem(MenuItem* item);
     MenuItem* selectedItem() const;
     unsigned getSelectedIndex() const { return mSelectedIndex; }
@@ -36,12 +37,12 @@ public:
     void setEnabled(bool enabled) override;
 
 protected:
-    MenuItemToggle() = default;
+    MenuItemToggle();
 
 private:
     void showSelectedItem();
 
-    Array* mSubItems = nullptr;  // retained
+    RefPtr<Array> mSubItems;  // retained
     unsigned mSelectedIndex = 0;
 };
 

@@ -5,18 +5,13 @@
 #include "BannerStrip.h"
 #include "LeaderboardOverlay.h"
 #include "NoticeOverlay.h"
+#include "contract/HostContract.h"
 #include "engine/backend/Backend.h"
 #include "engine/core/Identity.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/services/HostBridge.h"
-
-namespace {
-constexpr const char* kAds = "com/tallowbay/utils/AdsUtility";
-constexpr const char* kScore = "com/tallowbay/utils/ScoreUtility";
-constexpr const char* kUrl = "com/tallowbay/utils/URLUtility";
-}  // namespace
 
 void useGameTexts(HostServiceSettings& settings, const std::function<const char*(const char*)>& localized) {
     settings.pageNotOpened = localized("more.games.unavailable");
@@ -48,13 +43,13 @@ std::string HostServices::defaultLeaderboardPath(engine::backend::Platform& plat
 
 void HostServices::registerMethods() {
     using engine::HostBridge;
+    using namespace hostcontract;
     const float banner = mSettings.bannerHeight;
-    HostBridge::registerStaticMethod(kAds, "getAdsHeight", "()F", [banner] { return HostBridge::HostValue(banner); });
-    HostBridge::registerStaticMethod(kScore, "isLeaderboardAvailable", "()Z",
-                                     [this] { return HostBridge::HostValue(mLeaderboard.isAvailable()); });
-    HostBridge::registerStaticMethod(kScore, "submitScore", "()V", [this] {
+    registerHostMethod(kGetAdsHeight, [banner] { return HostBridge::HostValue(banner); });
+    registerHostMethod(kIsLeaderboardAvailable, [this] { return HostBridge::HostValue(mLeaderboard.isAvailable()); });
+    registerHostMethod(kSubmitScore, [this] {
         // As a phone's host would: the score comes from the library's native method.
-        if (const auto score = HostBridge::callNativeIntMethod(kScore, "getScore", "()I")) {
+        if (const auto score = callNative(kGetScore)) {
             auto record = [this, total = *score] {
                 if (mLeaderboard.record(total)) {
                     mJustMade = mLeaderboard.read().lastSerial;
@@ -68,11 +63,11 @@ void HostServices::registerMethods() {
         }
         return HostBridge::HostValue();
     });
-    HostBridge::registerStaticMethod(kScore, "showLeaderboard", "()V", [this] {
+    registerHostMethod(kShowLeaderboard, [this] {
         showLeaderboard();
         return HostBridge::HostValue();
     });
-    HostBridge::registerStaticMethod(kUrl, "moreGames", "()V", [this] {
+    registerHostMethod(kMoreGames, [this] {
         moreGames();
         return HostBridge::HostValue();
     });

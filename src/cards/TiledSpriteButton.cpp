@@ -24,11 +24,9 @@ TiledSpriteButton* TiledSpriteButton::create(const char* fileName, int columns, 
     return create(nullptr, fileName, columns, rows, size, target, selector);
 }
 
-TiledSpriteButton::~TiledSpriteButton() {
-    if (mPictures != nullptr) {
-        mPictures->release();
-    }
-}
+// Out of line, as is the destructor: the header declares Array only.
+TiledSpriteButton::TiledSpriteButton() = default;
+TiledSpriteButton::~TiledSpriteButton() = default;
 
 bool TiledSpriteButton::init(const char* plist, const char* fileName, int columns, int rows, const engine::Size& size,
                              engine::Ref* target, engine::SEL_MenuHandler selector) {
@@ -43,8 +41,7 @@ bool TiledSpriteButton::init(const char* plist, const char* fileName, int column
     engine::Sprite* normal = tileAt(tiles, 0);
     // A single tile serves as the pressed look too.
     engine::Sprite* selected = tiles->count() >= 2 ? tileAt(tiles, 1) : normal;
-    mPictures = engine::Array::create();
-    mPictures->retain();
+    mPictures.reset(engine::Array::create());
     if (tiles->count() >= 3) {
         mDisabledImage = tileAt(tiles, 2);
         SpriteUtility::sizeSpriteProp(mDisabledImage, size);
@@ -91,7 +88,7 @@ bool TiledSpriteButton::cancel(engine::Touch* touch) {
 
 void TiledSpriteButton::up(engine::Touch* touch) {
     // The callback may release the last reference to the button (a scene that goes away).
-    retain();
+    const engine::RefPtr<TiledSpriteButton> keptAlive(this);
     Button::up(touch);
     if (mActive) {
         updateShow(mNormalImage, mSelectedImage);
@@ -99,7 +96,6 @@ void TiledSpriteButton::up(engine::Touch* touch) {
             SoundManager::press();
         }
     }
-    release();
 }
 
 void TiledSpriteButton::activate() {

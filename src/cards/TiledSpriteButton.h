@@ -10,6 +10,7 @@
 // A button without a disabled picture keeps its normal picture while disabled.
 
 #include "cards/Button.h"
+#include "engine/core/RefPtr.h"
 
 namespace engine {
 class Array;
@@ -44,7 +45,7 @@ public:
     virtual void setDisabledImage(engine::Sprite* image);
 
 protected:
-    TiledSpriteButton() = default;
+    TiledSpriteButton();
 
 private:
     // Adds shown as the child if it has no parent; removes hidden from the button without
@@ -57,5 +58,5 @@ private:
     engine::Sprite* mSelectedImage = nullptr;
     engine::Sprite* mDisabledImage = nullptr;  // null with fewer than three tiles
     // Retained: the pictures cut at set-up, kept while detached and released with the button.
-    engine::Array* mPictures = nullptr;
+    engine::RefPtr<engine::Array> mPictures;
 };

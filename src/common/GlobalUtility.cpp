@@ -4,6 +4,7 @@
 #include <ctime>
 #include <utility>
 
+#include "contract/HostContract.h"
 #include "engine/core/Array.h"
 #include "engine/scene/Director.h"
 #include "engine/services/HostBridge.h"
@@ -57,7 +58,7 @@ bool GlobalUtility::takeNewShape() {
 
 void GlobalUtility::initByDeviceType() {
     engine::HostBridge::MethodInfo method;
-    if (engine::HostBridge::getStaticMethodInfo(method, "com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F")) {
+    if (hostcontract::lookUp(method, hostcontract::kGetAdsHeight)) {
         globalUtility->mBannerHeight = engine::HostBridge::callStaticFloatMethod(method);
     }
 }

@@ -1,5 +1,6 @@
 #include "common/ScoreUtility.h"
 
+#include "contract/HostContract.h"
 #include "engine/services/HostBridge.h"
 
 std::atomic<std::uint32_t> ScoreUtility::mTotalScore{0};
@@ -8,14 +9,10 @@ static_assert(std::atomic<std::uint32_t>::is_always_lock_free, "the host reads t
 
 namespace {
 
-bool findHostMethod(engine::HostBridge::MethodInfo& method, const char* name, const char* signature) {
-    return engine::HostBridge::getStaticMethodInfo(method, ScoreUtility::kHostClass, name, signature);
-}
-
 // The host may look for the native as soon as the library is in memory, as it would for a JNI
 // library's natives, so it is registered when the library is loaded.
 [[maybe_unused]] const bool gScoreNativeRegistered = [] {
-    engine::HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getScore", "()I", &ScoreUtility::getScore);
+    hostcontract::registerNative(hostcontract::kGetScore, &ScoreUtility::getScore);
     return true;
 }();
 
@@ -27,21 +24,21 @@ void ScoreUtility::setTotalScore(std::uint32_t score) { mTotalScore.store(score)
 
 void ScoreUtility::submitScore() {
     engine::HostBridge::MethodInfo method;
-    if (findHostMethod(method, "submitScore", "()V")) {
+    if (hostcontract::lookUp(method, hostcontract::kSubmitScore)) {
         engine::HostBridge::callStaticVoidMethod(method);
     }
 }
 
 void ScoreUtility::showLeaderboard() {
     engine::HostBridge::MethodInfo method;
-    if (findHostMethod(method, "showLeaderboard", "()V")) {
+    if (hostcontract::lookUp(method, hostcontract::kShowLeaderboard)) {
         engine::HostBridge::callStaticVoidMethod(method);
     }
 }
 
 bool ScoreUtility::isLeaderboardAvailable() {
     engine::HostBridge::MethodInfo method;
-    return findHostMethod(method, "isLeaderboardAvailable", "()Z") &&
+    return hostcontract::lookUp(method, hostcontract::kIsLeaderboardAvailable) &&
            engine::HostBridge::callStaticBooleanMethod(method);
 }
 

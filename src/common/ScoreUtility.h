@@ -8,9 +8,11 @@
 #include <atomic>
 #include <cstdint>
 
+#include "contract/HostContract.h"
+
 class ScoreUtility {
 public:
-    static constexpr const char* kHostClass = "com/tallowbay/utils/ScoreUtility";
+    static constexpr const char* kHostClass = hostcontract::kScoreUtility;
 
     // The latest total handed over, 0 at program start. Written on the main thread only; atomic
     // because the host may read it from any thread.

@@ -2,6 +2,7 @@
 
 #include "cards/GameCard.h"
 #include "engine/core/Array.h"
+#include "engine/core/RefPtr.h"
 #include "game/GameScene.h"
 #include "game/ResultListener.h"
 
@@ -73,8 +74,8 @@ void PairResult::checkCards() {
         return;
     }
     // Both stay alive whatever the listener sets off.
-    tapped->retain();
-    task->retain();
+    const engine::RefPtr<GameCard> keptTapped(tapped);
+    const engine::RefPtr<GameCard> keptTask(task);
     const bool ok = tapped->sameFace(task);
     if (ok) {
         ResultListener::checkResult();
@@ -83,8 +84,6 @@ void PairResult::checkCards() {
     }
     tapped->showResult(ok);
     task->showResult(ok);
-    task->release();
-    tapped->release();
 }
 
 const engine::Array* PairResult::checkedCards() {

@@ -19,7 +19,8 @@ bool GameCompleteMenu::init() {
         items->addObject(SceneItem::create(1, "play.again", menu_selector(GameCompleteMenu::playAgain)));
         engine::setRetained(mItems, items);
     }
-    if (!MenuScene::init()) {
+    // Its own entries, not NextLevelMenu's: that set-up is skipped on purpose.
+    if (!MenuScene::init()) {  // NOLINT(bugprone-parent-virtual-call)
         return false;
     }
     initScore(addCaption("congratulations")->getPosition());

@@ -8,6 +8,7 @@
 #include "common/LocalizedString.h"
 #include "common/ScoreUtility.h"
 #include "common/SoundManager.h"
+#include "contract/HostContract.h"
 #include "engine/core/Array.h"
 #include "engine/graphics/Label.h"
 #include "engine/graphics/Sprite.h"
@@ -26,7 +27,6 @@ namespace {
 constexpr engine::ColorRGB kEntryColor{255, 100, 7};
 constexpr engine::ColorRGB kEntryPressedColor{255, 200, 7};
 constexpr engine::ColorRGB kQuitColor{255, 236, 170};
-constexpr const char* kUrlUtility = "com/tallowbay/utils/URLUtility";
 
 engine::Array* buildButtons() {
     engine::Array* buttons = engine::Array::create();
@@ -92,7 +92,7 @@ bool GameMenu::init() {
     return true;
 }
 
-GameMenu::~GameMenu() { setBottomMenu(nullptr); }
+GameMenu::~GameMenu() { GameMenu::setBottomMenu(nullptr); }
 
 void GameMenu::initQuitLine() {
     mQuitLine = FontUtility::getLabel("quit.confirm", GlobalUtility::applyDimension(11));
@@ -203,7 +203,7 @@ void GameMenu::howToPlay(engine::Ref* /*sender*/) {
 void GameMenu::moreGames(engine::Ref* /*sender*/) {
     SoundManager::press();
     engine::HostBridge::MethodInfo info;
-    if (engine::HostBridge::getStaticMethodInfo(info, kUrlUtility, "moreGames", "()V")) {
+    if (hostcontract::lookUp(info, hostcontract::kMoreGames)) {
         engine::HostBridge::callStaticVoidMethod(info);
     }
 }

@@ -22,7 +22,8 @@ bool GameOverMenu::init() {
         items->addObject(SceneItem::create(1, "replay.level", menu_selector(GameOverMenu::replay)));
         engine::setRetained(mItems, items);
     }
-    if (!MenuScene::init()) {
+    // Its own entries, not GameCompleteMenu's: that set-up is skipped on purpose.
+    if (!MenuScene::init()) {  // NOLINT(bugprone-parent-virtual-call)
         return false;
     }
     const engine::Point caption = addCaption("game.over")->getPosition();

@@ -11,6 +11,7 @@
 #include "common/ResourceItem.h"
 #include "common/SettingsManager.h"
 #include "common/SoundManager.h"
+#include "contract/HostContract.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/scene/Director.h"
@@ -170,7 +171,7 @@ TEST(GameApplication, ServicesStartInTheirOrderEachSeeingTheOnesBefore) {
     StartWatchingPlatform platform;
     engine::setCurrentPlatform(&platform);
     engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
-    engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F", [&] {
+    hostcontract::registerHostMethod(hostcontract::kGetAdsHeight, [&] {
         platform.note("banner");
         return engine::HostBridge::HostValue(0.0f);
     });

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "common/GlobalUtility.h"
+#include "contract/HostContract.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/String.h"
@@ -76,7 +77,7 @@ TEST(GlobalUtility, ResizeFitsTheContentsProportionsIntoTheBox) {
 
 TEST(GlobalUtility, BannerHeightComesFromTheHostOncePerProcess) {
     int asked = 0;
-    engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F", [&asked] {
+    hostcontract::registerHostMethod(hostcontract::kGetAdsHeight, [&asked] {
         ++asked;
         return engine::HostBridge::HostValue(50.0f);
     });
@@ -88,7 +89,7 @@ TEST(GlobalUtility, BannerHeightComesFromTheHostOncePerProcess) {
 }
 
 TEST(GlobalUtility, BannerHeightIsZeroWhenTheHostLacksTheMethodOrItsSignature) {
-    engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()I",
+    engine::HostBridge::registerStaticMethod(hostcontract::kAdsUtility, hostcontract::kGetAdsHeight.name, "()I",
                                              [] { return engine::HostBridge::HostValue(std::int32_t{50}); });
     startWithWindow(480, 800);
     EXPECT_FLOAT_EQ(GlobalUtility::heightAds(), 0.0f);

@@ -9,32 +9,33 @@
 #include <vector>
 
 #include "common/ScoreUtility.h"
+#include "contract/HostContract.h"
 #include "engine/services/HostBridge.h"
 
 using engine::HostBridge;
 
 namespace {
 
-constexpr const char* kScore = "com/tallowbay/utils/ScoreUtility";
+constexpr const char* kScore = hostcontract::kScoreUtility;
 
-std::optional<std::int32_t> hostReadsScore() { return HostBridge::callNativeIntMethod(kScore, "getScore", "()I"); }
+std::optional<std::int32_t> hostReadsScore() { return hostcontract::callNative(hostcontract::kGetScore); }
 
 // A host with the three leaderboard methods. Its submitScore fetches the score the way a phone's
 // host does, from a thread of its own, and records what it read.
 class LeaderboardHost {
 public:
     explicit LeaderboardHost(HostBridge::HostValue available) {
-        HostBridge::registerStaticMethod(kScore, "submitScore", "()V", [this] {
+        hostcontract::registerHostMethod(hostcontract::kSubmitScore, [this] {
             calls.push_back("submitScore");
             std::thread reader([this] { submitted.push_back(hostReadsScore().value_or(-1)); });
             reader.join();
             return HostBridge::HostValue();
         });
-        HostBridge::registerStaticMethod(kScore, "showLeaderboard", "()V", [this] {
+        hostcontract::registerHostMethod(hostcontract::kShowLeaderboard, [this] {
             calls.push_back("showLeaderboard");
             return HostBridge::HostValue();
         });
-        HostBridge::registerStaticMethod(kScore, "isLeaderboardAvailable", "()Z", [this, available] {
+        hostcontract::registerHostMethod(hostcontract::kIsLeaderboardAvailable, [this, available] {
             calls.push_back("isLeaderboardAvailable");
             return available;
         });
@@ -103,15 +104,15 @@ TEST(ScoreUtilityTest, TheLeaderboardIsAvailableWhenTheHostSaysSo) {
 TEST(ScoreUtilityTest, AHostWithoutTheLeaderboardMethodsIsSkipped) {
     // Other host methods, and the leaderboard's under other signatures, are not the ones asked for.
     std::vector<std::string> calls;
-    HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F", [&calls] {
+    hostcontract::registerHostMethod(hostcontract::kGetAdsHeight, [&calls] {
         calls.push_back("getAdsHeight");
         return HostBridge::HostValue(50.0f);
     });
-    HostBridge::registerStaticMethod(kScore, "isLeaderboardAvailable", "()I", [&calls] {
+    HostBridge::registerStaticMethod(kScore, hostcontract::kIsLeaderboardAvailable.name, "()I", [&calls] {
         calls.push_back("isLeaderboardAvailable ()I");
         return HostBridge::HostValue(std::int32_t{1});
     });
-    HostBridge::registerStaticMethod(kScore, "submitScore", "(I)V", [&calls] {
+    HostBridge::registerStaticMethod(kScore, hostcontract::kSubmitScore.name, "(I)V", [&calls] {
         calls.push_back("submitScore (I)V");
         return HostBridge::HostValue();
     });

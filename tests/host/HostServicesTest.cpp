@@ -27,6 +27,7 @@
 #include <string>
 #include <thread>
 
+#include "contract/HostContract.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Identity.h"
@@ -45,9 +46,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace sdl = engine::backend::sdltesting;
 using engine::HostBridge;
-
-constexpr const char* kScore = "com/tallowbay/utils/ScoreUtility";
-constexpr const char* kUrl = "com/tallowbay/utils/URLUtility";
 
 // What the game would be: a layer that takes every touch and the back key.
 class GameStandIn : public engine::Layer {
@@ -73,15 +71,16 @@ public:
     int backKeys = 0;
 };
 
-void callVoid(const char* classPath, const char* method) {
+void callVoid(const hostcontract::Method& method) {
     HostBridge::MethodInfo info;
-    ASSERT_TRUE(HostBridge::getStaticMethodInfo(info, classPath, method, "()V")) << method;
+    ASSERT_TRUE(hostcontract::lookUp(info, method)) << method.name;
     HostBridge::callStaticVoidMethod(info);
 }
 
-bool callBool(const char* method) {
+bool leaderboardAvailable() {
     HostBridge::MethodInfo info;
-    return HostBridge::getStaticMethodInfo(info, kScore, method, "()Z") && HostBridge::callStaticBooleanMethod(info);
+    return hostcontract::lookUp(info, hostcontract::kIsLeaderboardAvailable) &&
+           HostBridge::callStaticBooleanMethod(info);
 }
 
 class HostServicesTest : public testing::Test {
@@ -121,7 +120,7 @@ protected:
         }
         services = std::make_unique<HostServices>(*platform, settings, leaderboardPath);
         services->registerMethods();
-        HostBridge::registerNativeMethod(kScore, "getScore", "()I", [this] { return score; });
+        hostcontract::registerNative(hostcontract::kGetScore, [this] { return score; });
         engine::Scene* scene = engine::Scene::create();
         game = GameStandIn::create();
         scene->addChild(game);
@@ -139,7 +138,7 @@ protected:
     void frame() { engine::Director::getInstance()->mainLoop(1.0 / 60.0); }
     void submit(std::int32_t total) {
         score = total;
-        callVoid(kScore, "submitScore");
+        callVoid(hostcontract::kSubmitScore);
     }
     // Where people can look at what was drawn.
     void keepPicture(const std::string& name) {
@@ -152,20 +151,20 @@ protected:
 TEST_F(HostServicesTest, BannerHeightAndAvailabilityAreTheHostsAnswers) {
     ASSERT_NO_FATAL_FAILURE(start(480, 800, 50.0f));
     HostBridge::MethodInfo info;
-    ASSERT_TRUE(HostBridge::getStaticMethodInfo(info, "com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F"));
+    ASSERT_TRUE(hostcontract::lookUp(info, hostcontract::kGetAdsHeight));
     EXPECT_EQ(HostBridge::callStaticFloatMethod(info), 50.0f);
-    EXPECT_TRUE(callBool("isLeaderboardAvailable"));
+    EXPECT_TRUE(leaderboardAvailable());
 
     services.reset();
-    EXPECT_FALSE(HostBridge::getStaticMethodInfo(info, kScore, "submitScore", "()V"))
+    EXPECT_FALSE(hostcontract::lookUp(info, hostcontract::kSubmitScore))
         << "a host that goes takes its methods with it";
 }
 
 TEST_F(HostServicesTest, NoLeaderboardWithoutAFolderToKeepItIn) {
     ASSERT_NO_FATAL_FAILURE(start(480, 800, 0.0f, ""));
-    EXPECT_FALSE(callBool("isLeaderboardAvailable"));
+    EXPECT_FALSE(leaderboardAvailable());
     submit(150);
-    callVoid(kScore, "showLeaderboard");
+    callVoid(hostcontract::kShowLeaderboard);
     frame();
     EXPECT_EQ(services->overlay()->linesShown()[1], "No scores yet") << "shown, and empty";
 }
@@ -187,7 +186,7 @@ TEST_F(HostServicesTest, GamesScoreBridgeReachesTheHostBothWays) {
     ASSERT_NO_FATAL_FAILURE(start());
     HostBridge::clearNativeMethods();
     ScoreUtility::setTotalScore(0);  // as the game does when it loads: registers its getScore
-    HostBridge::registerNativeMethod(ScoreUtility::kHostClass, "getScore", "()I", &ScoreUtility::getScore);
+    hostcontract::registerNative(hostcontract::kGetScore, &ScoreUtility::getScore);
     EXPECT_TRUE(ScoreUtility::isLeaderboardAvailable());
     ScoreUtility::setTotalScore(420);
     ScoreUtility::submitScore();
@@ -209,7 +208,7 @@ TEST_F(HostServicesTest, LeaderboardListsTotalsWithDatesAndMarksTheNewest) {
     for (const std::int32_t total : {180, 370, 610}) {
         submit(total);
     }
-    callVoid(kScore, "showLeaderboard");
+    callVoid(hostcontract::kShowLeaderboard);
     frame();
     LeaderboardOverlay* overlay = services->overlay();
     ASSERT_TRUE(overlay->isShowing());
@@ -226,17 +225,17 @@ TEST_F(HostServicesTest, LeaderboardListsTotalsWithDatesAndMarksTheNewest) {
 
 TEST_F(HostServicesTest, NewMarksOnlyWhatThisSessionRecorded) {
     ASSERT_NO_FATAL_FAILURE(start());
-    callVoid(kScore, "showLeaderboard");
+    callVoid(hostcontract::kShowLeaderboard);
     frame();
     submit(500);
-    callVoid(kScore, "showLeaderboard");
+    callVoid(hostcontract::kShowLeaderboard);
     frame();
     EXPECT_EQ(services->overlay()->markedRow().substr(0, 6), "1. 500") << "right after the run that made it";
 
     // The next start of the game: the same list, nothing new in it yet.
     TearDown();
     ASSERT_NO_FATAL_FAILURE(start());
-    callVoid(kScore, "showLeaderboard");
+    callVoid(hostcontract::kShowLeaderboard);
     frame();
     EXPECT_EQ(services->overlay()->linesShown()[1].substr(0, 6), "1. 500");
     EXPECT_EQ(services->overlay()->markedRow(), "") << "an old total is not new";
@@ -253,7 +252,7 @@ TEST(HostDialog, HasTheColoursAndPanelOfTheGamesDialogs) {
 
 TEST_F(HostServicesTest, EmptyLeaderboardSaysSo) {
     ASSERT_NO_FATAL_FAILURE(start());
-    callVoid(kScore, "showLeaderboard");
+    callVoid(hostcontract::kShowLeaderboard);
     frame();
     const auto lines = services->overlay()->linesShown();
     EXPECT_EQ(lines,
@@ -292,7 +291,7 @@ TEST_F(HostServicesTest, EscapeClickBackKeyOrEnterPutsItAwayAndNothingReachesThe
     };
     for (const auto& [name, dismiss] : ways) {
         SCOPED_TRACE(name);
-        callVoid(kScore, "showLeaderboard");
+        callVoid(hostcontract::kShowLeaderboard);
         ASSERT_TRUE(services->overlay()->isShowing());
         dismiss();
         frame();
@@ -301,7 +300,7 @@ TEST_F(HostServicesTest, EscapeClickBackKeyOrEnterPutsItAwayAndNothingReachesThe
     EXPECT_EQ(game->touches, 0);
     EXPECT_EQ(game->backKeys, 0);
 
-    callVoid(kScore, "showLeaderboard");
+    callVoid(hostcontract::kShowLeaderboard);
     sdl::pushMouseButton(sdl::MouseButton::Left, true, 240, 400);
     frame();
     EXPECT_TRUE(services->overlay()->isShowing()) << "a press alone does not close it: its release does";
@@ -337,7 +336,7 @@ TEST_F(HostServicesTest, ReadableOnASmallPhoneAndATallTablet) {
             Leaderboard(path, [i] { return std::int64_t{1730000000} + i * 86400; }).record(99990 - i * 1111);
         }
         ASSERT_NO_FATAL_FAILURE(start(screen.width, screen.height, screen.banner));
-        callVoid(kScore, "showLeaderboard");
+        callVoid(hostcontract::kShowLeaderboard);
         frame();
         LeaderboardOverlay* overlay = services->overlay();
         ASSERT_EQ(overlay->linesShown().size(), 12u);
@@ -400,7 +399,7 @@ TEST_F(MoreGamesTest, OpensThePageWithTheDesktopsUrlOpener) {
     fakeOpener();
     setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
     ASSERT_NO_FATAL_FAILURE(start());
-    callVoid(kUrl, "moreGames");
+    callVoid(hostcontract::kMoreGames);
     EXPECT_EQ(waitForNote(), "https://example.org/more-games");
     for (int i = 0; i < 10; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -417,7 +416,7 @@ TEST_F(MoreGamesTest, WithNoPageOfFurtherGamesANoticeSaysSoAndNothingIsOpened) {
     moreGamesUrl.clear();
     noMoreGamesPage = "More games are coming";
     ASSERT_NO_FATAL_FAILURE(start());
-    callVoid(kUrl, "moreGames");
+    callVoid(hostcontract::kMoreGames);
     frame();
     NoticeOverlay* notice = services->notice();
     ASSERT_TRUE(notice->isShowing());
@@ -429,7 +428,7 @@ TEST_F(MoreGamesTest, WithNoPageOfFurtherGamesANoticeSaysSoAndNothingIsOpened) {
 TEST_F(MoreGamesTest, WithNoOpenerANoticeSaysSoAndTheGameGoesOnAfterIt) {
     setenv("PATH", bin.string().c_str(), 1);  // an empty folder: no xdg-open anywhere
     ASSERT_NO_FATAL_FAILURE(start());
-    callVoid(kUrl, "moreGames");
+    callVoid(hostcontract::kMoreGames);
     frame();
     NoticeOverlay* notice = services->notice();
     ASSERT_TRUE(notice->isShowing());
@@ -452,7 +451,7 @@ TEST_F(MoreGamesTest, AnOpenerThatFindsNoBrowserEndsInTheSameNotice) {
     fs::permissions(bin / "xdg-open", fs::perms::owner_all);
     setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
     ASSERT_NO_FATAL_FAILURE(start());
-    callVoid(kUrl, "moreGames");
+    callVoid(hostcontract::kMoreGames);
     NoticeOverlay* notice = services->notice();
     // The opener gives up a moment later, on its own: the frames after that show the notice.
     for (int i = 0; i < 200 && !notice->isShowing(); ++i) {
@@ -469,18 +468,18 @@ TEST_F(MoreGamesTest, OnePageAtMostEveryTwoSeconds) {
     platform->urlAnswer = true;
     // Twenty presses a quarter of a second apart, as a key held down or hammered gives them.
     for (int i = 0; i < 20; ++i) {
-        callVoid(kUrl, "moreGames");
+        callVoid(hostcontract::kMoreGames);
         clock += 0.25;
     }
     EXPECT_EQ(platform->urlsOpened().size(), 3u) << "at 0, 2 and 4 seconds";
     clock += HostServices::kMoreGamesInterval;
-    callVoid(kUrl, "moreGames");
+    callVoid(hostcontract::kMoreGames);
     EXPECT_EQ(platform->urlsOpened().size(), 4u) << "and again once the player waited";
 }
 
 TEST_F(HostServicesTest, ANoticeOfTwoLinesFitsASmallPhoneAndComesOverTheLeaderboard) {
     ASSERT_NO_FATAL_FAILURE(start(320, 480, 40.0f));
-    callVoid(kScore, "showLeaderboard");
+    callVoid(hostcontract::kShowLeaderboard);
     services->showNotice("A first line of a notice that is much too long for the panel it is in\nA second\nA third");
     frame();
     NoticeOverlay* notice = services->notice();
@@ -532,7 +531,7 @@ TEST_P(LeaderboardSquatterTest, HighScoresOpenAtOnceEmptyAndTheNextTotalMovesItA
     ASSERT_NO_FATAL_FAILURE(start());
     const fs::path list = Leaderboard::pathInFolder(folder.string());
     ASSERT_NO_FATAL_FAILURE(GetParam().plant(list, folder));
-    EXPECT_TRUE(callBool("isLeaderboardAvailable")) << "what is in the way can be moved aside";
+    EXPECT_TRUE(leaderboardAvailable()) << "what is in the way can be moved aside";
 
     // A reader stuck in open() on a FIFO is let go by a writer: the watchdog plays one.
     std::atomic<bool> shown{false};
@@ -549,7 +548,7 @@ TEST_P(LeaderboardSquatterTest, HighScoresOpenAtOnceEmptyAndTheNextTotalMovesItA
             }
         }
     });
-    callVoid(kScore, "showLeaderboard");
+    callVoid(hostcontract::kShowLeaderboard);
     shown = true;
     watchdog.join();
     EXPECT_FALSE(released) << "showing the list waited on a FIFO";

@@ -11,8 +11,6 @@
 #include "menus/MenuItemToggle.h"
 #include "menus/MenuManager.h"
 
-using engine::HostBridge;
-
 namespace {
 struct StripCase {
     engine::Size window;

@@ -73,7 +73,7 @@ TEST_F(DialogsTest, EachDialogHasItsCaptionOnTopOfThePanelAndItsEntriesInOrder) 
         ASSERT_NE(caption, nullptr);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(caption->getZOrder(), 1);
-        EXPECT_EQ(caption->getColor(), engine::ColorRGB(255, 150, 0));
+        EXPECT_EQ(caption->getColor(), (engine::ColorRGB{255, 150, 0}));
         EXPECT_NEAR(centreX(caption), centreX(back), 0.01f) << "centred on the panel";
         EXPECT_NEAR(caption->getPosition().y + caption->getContentSize().height,
                     back->getPosition().y + back->getContentSize().height - kSpacing, 0.01f)
@@ -121,7 +121,7 @@ TEST_F(DialogsTest, LevelEndDialogsShowTheScenesScoresCentredEachTimeTheyAreShow
         ASSERT_NE(total, nullptr);
         EXPECT_EQ(level->getString(), "Level score: 1230");
         EXPECT_EQ(total->getString(), "Total score: 4560");
-        EXPECT_EQ(level->getColor(), engine::ColorRGB(200, 200, 7));
+        EXPECT_EQ(level->getColor(), (engine::ColorRGB{200, 200, 7}));
         EXPECT_NEAR(centreX(level), centreX(panel(dialog)), 0.01f);
         EXPECT_NEAR(centreX(total), centreX(panel(dialog)), 0.01f);
         EXPECT_NEAR(level->getPosition().y - total->getPosition().y, kSpacing, 0.01f);
@@ -138,7 +138,7 @@ TEST_F(DialogsTest, GameOverShowsOnlyTheTotalTwoSpacingsBelowTheCaption) {
     EXPECT_EQ(dialog->getLevelScoreLabel(), nullptr);
     engine::Label* total = dialog->getTotalScoreLabel();
     ASSERT_NE(total, nullptr);
-    EXPECT_EQ(total->getColor(), engine::ColorRGB(220, 200, 7));
+    EXPECT_EQ(total->getColor(), (engine::ColorRGB{220, 200, 7}));
     EXPECT_NEAR(label(dialog, "Game over")->getPosition().y - total->getPosition().y, 2 * kSpacing, 0.01f);
     EXPECT_EQ(label(dialog, "Level score: %s"), nullptr) << "no level score line at all";
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.h"
+#include "contract/HostContract.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/graphics/Sprite.h"
@@ -20,7 +21,7 @@
 using engine::HostBridge;
 
 namespace {
-constexpr const char* kScore = "com/tallowbay/utils/ScoreUtility";
+constexpr const char* kScore = hostcontract::kScoreUtility;
 
 class GameMenuTest : public MenuFixture {
 protected:
@@ -29,9 +30,9 @@ protected:
         HostBridge::clearStaticMethods();
     }
     void offerLeaderboard(bool available) {
-        HostBridge::registerStaticMethod(kScore, "isLeaderboardAvailable", "()Z",
+        hostcontract::registerHostMethod(hostcontract::kIsLeaderboardAvailable,
                                          [available] { return HostBridge::HostValue(available); });
-        HostBridge::registerStaticMethod(kScore, "showLeaderboard", "()V", [this] {
+        hostcontract::registerHostMethod(hostcontract::kShowLeaderboard, [this] {
             ++leaderboardShown;
             return HostBridge::HostValue();
         });
@@ -101,7 +102,7 @@ TEST_F(GameMenuTest, WithoutALeaderboardTheColumnHasNoHighScoresForTheWholeRun) 
 TEST_F(GameMenuTest, TheHostIsAskedForTheLeaderboardAndForMoreGames) {
     offerLeaderboard(true);
     int moreGames = 0;
-    HostBridge::registerStaticMethod("com/tallowbay/utils/URLUtility", "moreGames", "()V", [&moreGames] {
+    hostcontract::registerHostMethod(hostcontract::kMoreGames, [&moreGames] {
         ++moreGames;
         return HostBridge::HostValue();
     });

@@ -47,7 +47,7 @@ TEST_F(MenuManagerTest, BuildsTheFiveMenusTheBackdropAndItsSoundStripOnce) {
     Rectangle* backdrop = MenuManager::backdrop();
     ASSERT_NE(backdrop, nullptr);
     EXPECT_EQ(backdrop->getRect(), engine::Rect(0, 0, 480, 800));
-    EXPECT_EQ(backdrop->getColor(), engine::ColorRGBA(0, 0, 0, 0.5f));
+    EXPECT_EQ(backdrop->getColor(), (engine::ColorRGBA{0, 0, 0, 0.5f}));
     EXPECT_TRUE(backdrop->getIsSolid());
     ASSERT_NE(MenuManager::bottomMenu(), nullptr);
     EXPECT_EQ(MenuManager::bottomMenu()->getBottomMenu()->getParent(), backdrop) << "the strip rides on the backdrop";

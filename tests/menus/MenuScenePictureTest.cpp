@@ -121,7 +121,7 @@ TEST(MenuScenePicture, ADialogOverTheDimmedBackdropReachesTheScreen) {
     backdrop->setVisible(true);
     director->drawScene();
     const int dimmed = brightness(readPixel(*platform, openX, openY));
-    EXPECT_NEAR(dimmed, undimmed / 2, 6) << "the backdrop halves the background";
+    EXPECT_NEAR(dimmed, undimmed / 2.0, 6) << "the backdrop halves the background";
 
     const char* chosen = std::getenv("CARD_RECALL_SAMPLES_DIR");
     const std::string folder = chosen != nullptr ? chosen : std::string(CARD_RECALL_BINARY_DIR) + "/samples";

@@ -47,7 +47,7 @@ public:
     std::vector<int> chosen;
 
 private:
-    explicit TestDialog(std::initializer_list<const char*> names) : mNames(names) {}
+    TestDialog(std::initializer_list<const char*> names) : mNames(names) {}
     std::vector<const char*> mNames;
 };
 

@@ -126,7 +126,7 @@ TEST(HostBridgeTest, ResultsOfOtherTypesAreConverted) {
 }
 
 TEST(HostBridgeTest, WithNoHostLookupsFailAndResultsAreEmpty) {
-    RecordingHost{true, 50.0f};  // registered, then cleared again
+    RecordingHost{true, 50.0f};  // NOLINT(bugprone-unused-raii): registered, then cleared again
     HostBridge::MethodInfo info;
     EXPECT_FALSE(HostBridge::getStaticMethodInfo(info, kScore, "isLeaderboardAvailable", "()Z"));
     EXPECT_FALSE(HostBridge::getStaticMethodInfo(info, kAds, "getAdsHeight", "()F"));

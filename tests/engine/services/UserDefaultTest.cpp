@@ -140,7 +140,7 @@ TEST_F(UserDefaultTest, ReaderRefusesDamagedFiles) {
         "demo-store 1\na\t\\x4G\nend\n",    // not hex
         "demo-store 1\na\tb\r\nend\n",      // a raw control byte
         "demo-store 1\na\t1\na\t2\nend\n",  // a repeated key
-        "\xef\xbb\xbf"
+        "\xef\xbb\xbf"  // NOLINT(bugprone-suspicious-missing-comma): one input, a byte-order mark first
         "demo-store 1\nend\n",
     };
     for (const std::string& bytes : damaged) {

@@ -15,7 +15,7 @@
 #include "engine/services/FileUtils.h"
 #include "engine/services/UserDefault.h"
 
-#include <signal.h>
+#include <csignal>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
