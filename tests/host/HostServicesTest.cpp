@@ -266,7 +266,7 @@ TEST_F(HostServicesTest, ThePanelSpeaksTheGamesLanguage) {
     ASSERT_STREQ(setLanguage("pl"), "pl");
     gameTexts = localizedString;
     ASSERT_NO_FATAL_FAILURE(start());
-    callVoid(kScore, "showLeaderboard");
+    callVoid(hostcontract::kShowLeaderboard);
     frame();
     const auto lines = services->overlay()->linesShown();
     ASSERT_EQ(lines.size(), 4u);
