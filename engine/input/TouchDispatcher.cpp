@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
 #include "engine/input/Touch.h"
 
 namespace engine {
@@ -128,7 +129,8 @@ void TouchDispatcher::dispatch(TouchPhase phase, Touch* touch) {
     }
     const bool outermost = !mDispatching;
     mDispatching = true;
-    touch->retain();
+    // The touch stays alive whatever a handler sets off, to the end of the dispatch.
+    const RefPtr<Touch> keptAlive(touch);
     // The vector does not change during the dispatch (changes are pending), so indices are stable.
     for (std::size_t i = 0; i < mHandlers.size(); ++i) {
         Handler& handler = mHandlers[i];
@@ -169,7 +171,6 @@ void TouchDispatcher::dispatch(TouchPhase phase, Touch* touch) {
             break;
         }
     }
-    touch->release();
     if (outermost) {
         mDispatching = false;
         applyPending();

@@ -1,11 +1,12 @@
-// The bridge's names agree on both sides: every method the game looks up is registered by the
-// hosts' registration under exactly that class, name and signature, the native the host reads
+// The bridge's names agree on both sides: every method the game looks up is registered, in each
+// way a host registers them, under exactly that class, name and signature, the native the host reads
 // the score through is offered by the library, and no source of the game or the hosts spells a
 // bridge name itself instead of taking it from contract/HostContract.h. The browser page's
 // main is built by emcmake only, so that it calls the shared registration is read from its
 // source.
 
 #include "HostServices.h"
+#include "app/GameHost.h"
 #include "common/ScoreUtility.h"
 #include "contract/HostContract.h"
 
@@ -13,6 +14,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -39,12 +42,26 @@ std::string describe(const hostcontract::Method& method) {
     return std::string(method.classPath) + "." + method.name + " " + method.signature;
 }
 
-TEST(HostContract, TheHostsRegistrationOffersEveryMethodTheGameLooksUp) {
+// The two ways a host registers the shared methods: handing them to GameHost (the desktop
+// program) or registering them itself (the browser page, which starts the game on its own
+// schedule).
+enum class Registration { ThroughGameHost, ByTheHost };
+
+class HostContractRegistration : public testing::TestWithParam<Registration> {};
+
+TEST_P(HostContractRegistration, OffersEveryMethodTheGameLooksUpUntilTheHostGoes) {
     auto platform = openOffscreenPlatform();
     ASSERT_NE(platform, nullptr);
     {
-        HostServices services(*platform, HostServiceSettings{}, "");
-        services.registerMethods();
+        GameHost game;
+        std::unique_ptr<HostServices> own;
+        if (GetParam() == Registration::ThroughGameHost) {
+            ASSERT_TRUE(game.open(*platform, {CARD_RECALL_ASSETS_DIR, std::nullopt}));
+            game.addServices(std::make_unique<HostServices>(*platform, HostServiceSettings{}, ""));
+        } else {
+            own = std::make_unique<HostServices>(*platform, HostServiceSettings{}, "");
+            own->registerMethods();
+        }
         for (const hostcontract::Method& method : hostcontract::kHostMethods) {
             HostBridge::MethodInfo info;
             EXPECT_TRUE(hostcontract::lookUp(info, method)) << describe(method) << " is not registered";
@@ -57,23 +74,27 @@ TEST(HostContract, TheHostsRegistrationOffersEveryMethodTheGameLooksUp) {
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(Hosts, HostContractRegistration,
+                         testing::Values(Registration::ThroughGameHost, Registration::ByTheHost),
+                         [](const testing::TestParamInfo<Registration>& param) {
+                             return param.param == Registration::ThroughGameHost ? "ThroughGameHost" : "ByTheHost";
+                         });
+
 TEST(HostContract, TheLibraryOffersTheNativeTheHostReadsTheScoreThrough) {
     ScoreUtility::setTotalScore(4321);
     EXPECT_EQ(hostcontract::callNative(hostcontract::kGetScore), 4321);
 }
 
-// Each host's main builds the shared host methods and registers them (GameHost::addServices
-// registers what it is given): the browser page's is compiled by emcmake only, so its source is
-// what can be checked here.
+// Each host's main builds the shared host methods and registers them in one of the two ways
+// above: the browser page's is compiled by emcmake only, so its source is what can be checked.
 TEST(HostContract, EveryHostRegistersTheSharedMethods) {
     for (const char* host : {"host/desktop/main.cpp", "host/web/main.cpp"}) {
         const std::string text = readFile(kSource / host);
         ASSERT_FALSE(text.empty()) << host << " cannot be read";
         EXPECT_NE(text.find("HostServices>("), std::string::npos) << host << " builds no HostServices";
-        // Either by hand or through GameHost::addServices, which registers what it is given.
         const bool registers =
-            text.find("registerMethods()") != std::string::npos || text.find(".addServices(") != std::string::npos;
-        EXPECT_TRUE(registers) << host << " never registers the host methods";
+            text.find("addServices(") != std::string::npos || text.find("registerMethods()") != std::string::npos;
+        EXPECT_TRUE(registers) << host << " neither hands them to GameHost nor registers them itself";
     }
 }
 

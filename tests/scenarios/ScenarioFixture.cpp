@@ -7,6 +7,7 @@
 #include "cards/GameCard.h"
 #include "common/ScoreUtility.h"
 #include "common/SettingsManager.h"
+#include "contract/HostContract.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/Array.h"
 #include "engine/graphics/Label.h"
@@ -28,25 +29,22 @@ using engine::Director;
 using engine::HostBridge;
 
 void FakeHost::install() {
-    const char* ads = "com/tallowbay/utils/AdsUtility";
-    const char* score = ScoreUtility::kHostClass;
-    HostBridge::registerStaticMethod(ads, "getAdsHeight", "()F",
-                                     [this] { return HostBridge::HostValue(bannerHeight); });
-    HostBridge::registerStaticMethod(score, "submitScore", "()V", [this, score] {
-        if (auto total = HostBridge::callNativeIntMethod(score, "getScore", "()I")) {
+    using namespace hostcontract;
+    registerHostMethod(kGetAdsHeight, [this] { return HostBridge::HostValue(bannerHeight); });
+    registerHostMethod(kSubmitScore, [this] {
+        if (auto total = callNative(kGetScore)) {
             submitted.push_back(*total);
         }
         return HostBridge::HostValue();
     });
-    HostBridge::registerStaticMethod(score, "showLeaderboard", "()V", [this] {
+    registerHostMethod(kShowLeaderboard, [this] {
         ++leaderboardShown;
         return HostBridge::HostValue();
     });
     if (leaderboard) {
-        HostBridge::registerStaticMethod(score, "isLeaderboardAvailable", "()Z",
-                                         [] { return HostBridge::HostValue(true); });
+        registerHostMethod(kIsLeaderboardAvailable, [] { return HostBridge::HostValue(true); });
     }
-    HostBridge::registerStaticMethod("com/tallowbay/utils/URLUtility", "moreGames", "()V", [this] {
+    registerHostMethod(kMoreGames, [this] {
         ++moreGamesShown;
         return HostBridge::HostValue();
     });

@@ -11,6 +11,7 @@
 #include "common/ResourceContainer.h"
 #include "common/SettingsManager.h"
 #include "common/SoundManager.h"
+#include "contract/HostContract.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/input/KeypadDispatcher.h"
@@ -35,9 +36,9 @@ void GameFixture::SetUp() {
     engine::RenderView::getInstance()->setFrameSize(windowSize.width, windowSize.height);
     engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
     const float banner = bannerHeight;
-    engine::HostBridge::registerStaticMethod("com/tallowbay/utils/AdsUtility", "getAdsHeight", "()F",
-                                             [banner] { return engine::HostBridge::HostValue(banner); });
-    engine::HostBridge::registerStaticMethod("com/tallowbay/utils/ScoreUtility", "submitScore", "()V", [this] {
+    hostcontract::registerHostMethod(hostcontract::kGetAdsHeight,
+                                     [banner] { return engine::HostBridge::HostValue(banner); });
+    hostcontract::registerHostMethod(hostcontract::kSubmitScore, [this] {
         ++scoresSubmitted;
         return engine::HostBridge::HostValue();
     });
