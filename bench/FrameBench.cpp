@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "NullPlatform.h"
 #include "engine/backend/Backend.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/graphics/Label.h"
@@ -24,8 +23,10 @@
 #include "engine/graphics/Sprite.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Platform.h"
+#include "support/engine/FakePlatform.h"
 #include "support/sdl/OffscreenPlatform.h"
 
 namespace {
@@ -101,30 +102,26 @@ BusyScene buildBusyScene() {
     return busy;
 }
 
-using benchsupport::NullPlatform;
-
-// The busy scene on the offscreen platform for the length of one benchmark.
+// The busy scene on the offscreen platform for the length of one benchmark, in an engine
+// context of its own: it goes, textures first, before the platform does.
 class BusyFrame {
 public:
     BusyFrame() : mPlatform(openOffscreenPlatform()) {
         if (mPlatform) {
+            mContext = std::make_unique<engine::EngineContext>(mPlatform.get());
             mScene = buildBusyScene();
             engine::Director::getInstance()->runWithScene(mScene.scene);
             engine::AutoreleasePool::getInstance()->drain();
         }
     }
-    ~BusyFrame() {
-        engine::Director::getInstance()->purge();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::AutoreleasePool::getInstance()->drain();
-        engine::setCurrentPlatform(nullptr);
-    }
+    ~BusyFrame() { mContext.reset(); }
     explicit operator bool() const { return mPlatform != nullptr; }
     backend::Platform& platform() { return *mPlatform; }
     const BusyScene& scene() const { return mScene; }
 
 private:
     std::unique_ptr<backend::Platform> mPlatform;
+    std::unique_ptr<engine::EngineContext> mContext;
     BusyScene mScene;
 };
 
@@ -149,7 +146,10 @@ void BM_BusyFrameEngineOnly(benchmark::State& state) {
     }
     engine::Director* director = engine::Director::getInstance();
     director->drawScene();  // the textures are made and the scaled copies cached
-    NullPlatform null(frame.platform());
+    // Drawing taken out: a platform that draws nothing stands in for the real one.
+    FakePlatform null;
+    null.standInFor(frame.platform());
+    null.setRecordingDraws(false);
     engine::setCurrentPlatform(&null);
     for (auto _ : state) {
         director->drawScene();

@@ -15,20 +15,18 @@
 #include <memory>
 #include <string>
 
-#include "NullPlatform.h"
-#include "app/GameApplication.h"
+#include "app/GameHost.h"
 #include "cards/GameCard.h"
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
-#include "engine/graphics/TextureCache.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Platform.h"
 #include "game/GameScene.h"
 #include "game/GameType.h"
 #include "game/PairResult.h"
 #include "levels/Level.h"
+#include "support/engine/FakePlatform.h"
 #include "support/sdl/OffscreenPlatform.h"
 
 namespace {
@@ -37,8 +35,6 @@ namespace backend = engine::backend;
 constexpr std::uint32_t kLargestLevel = 11;  // level_12.xml
 constexpr double kFrame = 1.0 / 60.0;
 
-using benchsupport::NullPlatform;
-
 // The game booted offscreen with level 12 of a challenge in its preview.
 class LargestLevel {
 public:
@@ -46,21 +42,17 @@ public:
         if (!mPlatform) {
             return;
         }
-        engine::RenderView::getInstance()->setFrameSize(480.0f, 800.0f);
-        mApplication = std::make_unique<GameApplication>();
-        mApplication->run();
+        mGame = std::make_unique<GameHost>();
+        mGame->open(*mPlatform, {});
+        mGame->launch();
         engine::Director* director = engine::Director::getInstance();
         director->replaceScene(GameScene::scene(GameType::createChallenge()));
         director->mainLoop(0.0);
         mScene = dynamic_cast<GameScene*>(director->getRunningScene()->getChildren().front());
         restart();
     }
-    ~LargestLevel() {
-        engine::Director::getInstance()->purge();
-        engine::AutoreleasePool::getInstance()->drain();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::setCurrentPlatform(nullptr);
-    }
+    // The game goes down before its platform.
+    ~LargestLevel() { mGame.reset(); }
     explicit operator bool() const { return mScene != nullptr; }
     backend::Platform& platform() { return *mPlatform; }
     GameScene& scene() { return *mScene; }
@@ -98,7 +90,7 @@ public:
 
 private:
     std::unique_ptr<backend::Platform> mPlatform;
-    std::unique_ptr<GameApplication> mApplication;
+    std::unique_ptr<GameHost> mGame;
     GameScene* mScene = nullptr;
 };
 
@@ -167,7 +159,10 @@ void measureMoment(benchmark::State& state, void (LargestLevel::*moment)()) {
             }
         }
     }
-    NullPlatform null(level.platform());
+    // Drawing taken out: a platform that draws nothing stands in for the real one.
+    FakePlatform null;
+    null.standInFor(level.platform());
+    null.setRecordingDraws(false);
     if (part == kEngineOnly) {
         director->drawScene();  // every picture made and every scaled copy kept first
         engine::setCurrentPlatform(&null);

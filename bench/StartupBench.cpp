@@ -9,12 +9,10 @@
 #include <fstream>
 #include <memory>
 
-#include "app/GameApplication.h"
+#include "app/GameHost.h"
 #include "engine/backend/Backend.h"
-#include "engine/scene/Director.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/Platform.h"
 #include "support/sdl/OffscreenPlatform.h"
 
 namespace {
@@ -34,13 +32,13 @@ void BM_LaunchOnce(benchmark::State& state) {
         state.SkipWithError("no offscreen surface");
         return;
     }
-    GameApplication application;
+    GameHost game;
+    game.open(*platform, {});
     const double before = residentKiB();
     for (auto _ : state) {
-        application.run();
+        game.launch();
     }
     state.counters["rss_growth_KiB"] = residentKiB() - before;
-    engine::Director::getInstance()->purge();
 }
 BENCHMARK(BM_LaunchOnce)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -9,7 +9,7 @@ FUZZ_PACKAGES=(clang-14 libclang-rt-14-dev)
 # Building the Debian package (dpkg-shlibdeps, file) and checking what it installs.
 PACKAGE_PACKAGES=(dpkg-dev file desktop-file-utils appstream man-db)
 # The browser build: Debian's emscripten, and what fetches and unpacks source packages.
-WEB_PACKAGES=(cmake make dpkg-dev emscripten python3)
+WEB_PACKAGES=(cmake make dpkg-dev emscripten python3 brotli)
 # The browser test: Debian's chromium, driven by npm's playwright-core (npm comes with node).
 WEB_TEST_PACKAGES=(chromium)
 # The pinned formatter that CI checks the tree with.

@@ -175,7 +175,11 @@ async function main() {
     const slowed = await largestLevelFrames(browser, server.url, { query: '?density=1', finish: true, slowdown: true });
     console.log(`  WebGL renderer: ${slowed.gpu}`);
     reportFrames(`largest level, ${CPU_SLOWDOWN} x slower CPU, one pixel a point (${slowed.pixels}), each frame waited for until drawn`, slowed);
-    const readings = [slowed];
+    // The same, without waiting for each frame to be drawn: the page's own work (the game, its
+    // WebGL calls) apart from the rasteriser's (with no GPU, SwiftShader's, on other threads).
+    const own = await largestLevelFrames(browser, server.url, { query: '?density=1', slowdown: true });
+    reportFrames(`largest level, ${CPU_SLOWDOWN} x slower CPU, one pixel a point, the page's own work (not waiting for the drawing)`, own);
+    const readings = [slowed, own];
     for (const [label, query] of [['as shipped', ''], ['every pixel of the screen (?density=device)', '?density=device'],
       ['SDL\'s software renderer (?renderer=software)', '?renderer=software']]) {
       const result = await largestLevelFrames(browser, server.url, { query, finish: true });

@@ -34,6 +34,10 @@ public:
     virtual int pixelHeight() const = 0;
     virtual void setSampling(Sampling sampling) = 0;
     virtual Sampling sampling() const = 0;
+    // A platform that decodes a picture only when it is first drawn decodes it now; true once
+    // it is ready to draw. A host calls it while the screen is still, so that no moving frame
+    // waits for a decoder.
+    virtual bool prepare() const { return true; }
 };
 
 // A pixel rectangle, top-left origin.

@@ -32,6 +32,13 @@ public:
     void removeTextureForKey(const std::string& name);
     void removeAllTextures();
     std::size_t size() const { return mTextures.size(); }
+    // Calls visit(name, texture) for every cached texture, in name order.
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        for (const auto& [name, texture] : mTextures) {
+            visit(name, texture);
+        }
+    }
 
     // Pixels per point of the pictures: a texture's size in points and the frames of a sheet
     // are its pixels divided by this. The director hands it in (the scene sits above the

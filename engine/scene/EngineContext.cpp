@@ -19,7 +19,7 @@ namespace {
 EngineContext* gCurrent = nullptr;
 }  // namespace
 
-EngineContext::EngineContext(backend::Platform* platform) : mPlatform(platform) {
+EngineContext::EngineContext(backend::Platform* platform) {
     if (gCurrent != nullptr) {
         // Two at once would drop each other's services: a fault of the program, not of a player.
         std::fputs("engine: a second engine context while one is alive\n", stderr);
@@ -59,8 +59,10 @@ EngineContext::~EngineContext() {
     }
     drop(UserDefault::sInstance);
     drop(FileUtils::sInstance);
-    drop(Director::sInstance);
+    // The view first: a director made anew while the old one goes (a node released late asks
+    // for one) then takes a fresh view, never the one dropped here.
     drop(RenderView::sInstance);
+    drop(Director::sInstance);
     // What the nodes let go of while the director went.
     AutoreleasePool::getInstance()->drain();
     HostBridge::clearStaticMethods();

@@ -10,7 +10,7 @@
 // made before the context, such as the files with their assets root, is kept and becomes the
 // context's). Down: the director lets go of its scenes, the autorelease pool is drained, the
 // frames and the textures go while the platform that made them is still there, the effects and
-// the store (flushed) follow, then the files, the director and its view, the host's methods,
+// the store (flushed) follow, then the files, the view and the director, the host's methods,
 // and last the platform is no longer current. One context at a time.
 //
 // Outside a context the singletons are built on first use and live until the process ends, as
@@ -32,11 +32,6 @@ public:
 
     // The context alive now, or null.
     static EngineContext* current();
-
-    backend::Platform* platform() const { return mPlatform; }
-
-private:
-    backend::Platform* mPlatform;
 };
 
 }  // namespace engine

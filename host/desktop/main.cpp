@@ -154,6 +154,65 @@ bool chooseAssets(const HostOptions& options) {
     }
     return true;
 }
+
+struct WindowChoice {
+    engine::backend::SurfaceConfig surface;
+    std::optional<engine::backend::WindowState> remembered;  // as the player left it, if kept
+    ScreenRoom room;
+};
+
+// The window: as asked, else as the player left it (shrunk to this screen), else one that fits
+// the screen. A screenshot is the same every time, so it never uses what was remembered. False
+// with the reason when the banner or the asked size does not fit.
+bool chooseWindow(const HostOptions& options, engine::backend::Platform& platform, const WindowMemory& memory,
+                  WindowChoice& choice, std::string& error) {
+    const bool offscreen = !options.screenshotPath.empty();
+    choice.remembered = options.width ? std::nullopt : memory.recall();
+    const auto& remembered = choice.remembered;
+    ScreenRoom& room = choice.room;
+    if (!offscreen) {
+        platform.usableDisplaySize(room.usable.width, room.usable.height);
+        platform.displaySize(room.whole.width, room.whole.height);
+    }
+    const WindowSize window = options.width ? WindowSize{*options.width, *options.height}
+                              : remembered  ? shrinkToScreen({remembered->width, remembered->height}, room)
+                                            : firstWindowSize(room);
+    engine::backend::SurfaceConfig& surface = choice.surface;
+    surface.offscreen = offscreen;
+    surface.resizable = !offscreen;
+    surface.windowWidth = window.width;
+    surface.windowHeight = window.height;
+    surface.fullscreen = !offscreen && (options.fullscreen || (remembered && remembered->fullscreen));
+    surface.iconPath = offscreen ? std::string() : findIcon();
+    readSurfaceSwitches(surface);
+    // The game is laid out once, for the shape it starts in: in full screen, the display's.
+    int shownWidth = surface.windowWidth;
+    int shownHeight = surface.windowHeight;
+    if (surface.fullscreen) {
+        platform.displaySize(shownWidth, shownHeight);
+    }
+    portraitSurfaceFor(shownWidth, shownHeight, surface.pixelWidth, surface.pixelHeight);
+    return checkBannerFits(options.bannerHeight, surface.pixelHeight, error) &&
+           (!options.width || checkSizeFitsScreen(window, room, error));
+}
+
+void keepWindowAtExit(const WindowMemory& memory, engine::backend::Platform& platform, const WindowChoice& window) {
+    const WindowSize first = firstWindowSize(window.room);
+    windowKeeper = {&memory, &platform, window.remembered,
+                    engine::backend::WindowState{first.width, first.height, false}, false};
+    std::atexit([] { windowKeeper.keep(); });
+}
+
+// The desktop's host methods: the banner it was started with, the leaderboard in the player's
+// folder, the page of further games.
+std::unique_ptr<HostServices> desktopServices(const HostOptions& options, engine::backend::Platform& platform) {
+    HostServiceSettings settings;
+    settings.bannerHeight = options.bannerHeight;
+    settings.moreGamesUrl = options.moreGamesUrl;
+    useGameTexts(settings, localizedString);
+    settings.closeHint = localizedString("close.click");
+    return std::make_unique<HostServices>(platform, settings, HostServices::defaultLeaderboardPath(platform));
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -172,13 +231,11 @@ int main(int argc, char** argv) {
     }
 
     // The game names itself to the engine first: the window's title and the per-user folder
-    // come from it. The platform outlives the game that runs on it.
+    // come from it. The platform outlives the game that runs on it (GameHost owns the order).
     std::unique_ptr<engine::backend::Platform> platform;
     GameHost game;
     platform = engine::backend::createSdlPlatform();
     const bool offscreen = !options.screenshotPath.empty();
-    const engine::Identity& who = engine::identity();
-
     if (!chooseAssets(options)) {
         return 1;
     }
@@ -193,56 +250,20 @@ int main(int argc, char** argv) {
     for (const std::string& picture : GameApplication::firstScreenPictures()) {
         platform->prefetchPicture(engine::FileUtils::getInstance()->fullPathForFilename(picture));
     }
-
-    // The window: as asked, else as the player left it (shrunk to this screen), else one that
-    // fits the screen. A screenshot is the same every time, so it never uses what was remembered.
+    const engine::Identity& who = engine::identity();
     const WindowMemory memory(offscreen ? std::string() : platform->userDataFolder(who.organisation, who.application));
-    const auto remembered = options.width ? std::nullopt : memory.recall();
-    ScreenRoom room;
-    if (!offscreen) {
-        platform->usableDisplaySize(room.usable.width, room.usable.height);
-        platform->displaySize(room.whole.width, room.whole.height);
-    }
-    const WindowSize window = options.width ? WindowSize{*options.width, *options.height}
-                              : remembered  ? shrinkToScreen({remembered->width, remembered->height}, room)
-                                            : firstWindowSize(room);
-    engine::backend::SurfaceConfig surface;
-    surface.offscreen = offscreen;
-    surface.resizable = !offscreen;
-    surface.windowWidth = window.width;
-    surface.windowHeight = window.height;
-    surface.fullscreen = !offscreen && (options.fullscreen || (remembered && remembered->fullscreen));
-    surface.iconPath = offscreen ? std::string() : findIcon();
-    readSurfaceSwitches(surface);
-    // The game is laid out once, for the shape it starts in: in full screen, the display's.
-    int shownWidth = surface.windowWidth;
-    int shownHeight = surface.windowHeight;
-    if (surface.fullscreen) {
-        platform->displaySize(shownWidth, shownHeight);
-    }
-    portraitSurfaceFor(shownWidth, shownHeight, surface.pixelWidth, surface.pixelHeight);
-    if (!checkBannerFits(options.bannerHeight, surface.pixelHeight, error) ||
-        (options.width && !checkSizeFitsScreen(window, room, error))) {
+    WindowChoice window;
+    if (!chooseWindow(options, *platform, memory, window, error)) {
         return refuse(error);
     }
-    if (!game.open(*platform, {std::string(), surface})) {
+    if (!game.open(*platform, {std::string(), window.surface})) {
         return 1;
     }
     if (!offscreen) {
         installStopSignals();
-        const WindowSize first = firstWindowSize(room);
-        windowKeeper = {&memory, platform.get(), remembered,
-                        engine::backend::WindowState{first.width, first.height, false}, false};
-        std::atexit([] { windowKeeper.keep(); });
+        keepWindowAtExit(memory, *platform, window);
     }
-
-    HostServiceSettings settings;
-    settings.bannerHeight = options.bannerHeight;
-    settings.moreGamesUrl = options.moreGamesUrl;
-    useGameTexts(settings, localizedString);
-    settings.closeHint = localizedString("close.click");
-    game.addServices(
-        std::make_unique<HostServices>(*platform, settings, HostServices::defaultLeaderboardPath(*platform)));
+    game.addServices(desktopServices(options, *platform));
     game.launch();
 
     // The window's loop ends when the game ends the director (the main menu's back key) or the

@@ -1,11 +1,28 @@
 #include "TapToStart.h"
 
-#include "common/LocalizedString.h"
+#include <vector>
 
+#include "app/GameApplication.h"
+#include "common/LocalizedString.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureCache.h"
+
+// The main menu's background through the engine's cache: decoding it is the largest piece of
+// the first frame on a slow phone, and the menu after the tap then draws it with no second one.
 TapToStart::TapToStart(engine::backend::Platform& platform, const std::string& assetsRoot)
     : mPlatform(platform), mFontPath(assetsRoot + "/font/Bayday.ttf") {
-    mBackground = mPlatform.loadTexture(assetsRoot + "/main_menu_background.png");
+    const std::vector<std::string> pictures = GameApplication::firstScreenPictures();
+    if (!pictures.empty()) {
+        mBackground = engine::TextureCache::getInstance()->addImage(pictures.front().c_str());
+        mBackground->retain();
+    }
     setMessage(localizedString("tap.to.start"));
+}
+
+TapToStart::~TapToStart() {
+    if (mBackground != nullptr) {
+        mBackground->release();
+    }
 }
 
 void TapToStart::setMessage(const std::string& message) {
@@ -35,12 +52,13 @@ void TapToStart::draw() {
     const auto width = static_cast<float>(mPlatform.pixelWidth());
     const auto height = static_cast<float>(mPlatform.pixelHeight());
     mPlatform.beginFrame(Tint{0.08f, 0.1f, 0.16f, 1.0f});
-    if (mBackground != nullptr) {
+    if (const engine::backend::Texture* background =
+            mBackground != nullptr ? mBackground->backendTexture() : nullptr) {
         // Stretched over the whole surface, as the main menu draws it: the menu then follows
         // this frame without a jump.
-        const auto bw = static_cast<float>(mBackground->pixelWidth());
-        const auto bh = static_cast<float>(mBackground->pixelHeight());
-        mPlatform.drawTexture(*mBackground, PixelRect{0, 0, bw, bh}, PixelRect{0, 0, width, height}, Tint{},
+        const auto bw = static_cast<float>(background->pixelWidth());
+        const auto bh = static_cast<float>(background->pixelHeight());
+        mPlatform.drawTexture(*background, PixelRect{0, 0, bw, bh}, PixelRect{0, 0, width, height}, Tint{},
                               BlendMode::Alpha);
     }
     if (mText != nullptr) {

@@ -9,9 +9,16 @@
 
 #include "engine/backend/Backend.h"
 
+namespace engine {
+class Texture;
+}
+
 class TapToStart {
 public:
     TapToStart(engine::backend::Platform& platform, const std::string& assetsRoot);
+    ~TapToStart();
+    TapToStart(const TapToStart&) = delete;
+    TapToStart& operator=(const TapToStart&) = delete;
     void setMessage(const std::string& message);
     // The surface changed size: the text is made again for it, and the frame drawn again.
     void resized();
@@ -21,7 +28,8 @@ public:
 private:
     engine::backend::Platform& mPlatform;
     std::string mFontPath;
-    std::unique_ptr<engine::backend::Texture> mBackground;
+    // Retained; from the engine's texture cache, where the main menu finds it decoded.
+    engine::Texture* mBackground = nullptr;
     std::unique_ptr<engine::backend::Texture> mText;
     std::string mMessage;
     bool mDirty = true;

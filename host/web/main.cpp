@@ -28,9 +28,11 @@
 #include "LeaderboardOverlay.h"
 #include "NoticeOverlay.h"
 #include "PageBridge.h"
+#include "PictureWarmer.h"
 #include "TapToStart.h"
 #include "WebStorage.h"
 #include "app/GameApplication.h"
+#include "app/GameHost.h"
 #include "common/GlobalUtility.h"
 #include "common/Language.h"
 #include "common/LocalizedString.h"
@@ -46,7 +48,6 @@
 #include "engine/services/AtomicFile.h"
 #include "engine/services/AudioEngine.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/Platform.h"
 #if defined(CARD_RECALL_WEB_TEST_HOOKS)
 #include "TestHooks.h"
 #endif
@@ -60,10 +61,12 @@ constexpr double kLongestFrame = 0.25;
 enum class Phase { Waiting, Running, Ended };
 
 struct Page {
-    // The application names itself to the engine first: the per-user folder comes from it.
-    GameApplication application;
+    // The platform outlives the game on it; the game names itself to the engine first (made
+    // with the page): the per-user folder comes from it.
     std::unique_ptr<engine::backend::Platform> platform;
-    std::unique_ptr<HostServices> host;
+    GameHost game;
+    // Not owned: the game keeps its host's services (GameHost).
+    HostServices* host = nullptr;
     std::unique_ptr<TapToStart> tapToStart;
     Phase phase = Phase::Waiting;
     bool tapped = false;
@@ -81,6 +84,7 @@ struct Page {
     web::Box laidOut;
     web::Box shown;
     web::GameCompanion companion;
+    web::PictureWarmer warmer;
 };
 
 // Made once and never destroyed: the browser keeps calling into the page after main returns.
@@ -186,16 +190,10 @@ std::string musicFile() {
 }
 
 void launch(Page& page) {
-    engine::backend::Platform& platform = *page.platform;
-    engine::Director* director = engine::Director::getInstance();
     // Sizes in points, pictures and text in the surface's own pixels: sharp on dense screens.
-    director->setContentScaleFactor(platform.contentScale());
-    engine::RenderView::getInstance()->setFrameSize(static_cast<float>(platform.pixelWidth()),
-                                                    static_cast<float>(platform.pixelHeight()));
-    page.application.run();
-    page.host->attach(director);
+    page.game.launch();
     page.phase = Phase::Running;
-    page.last = platform.monotonicSeconds();
+    page.last = page.platform->monotonicSeconds();
     // The phone's back gesture now goes back inside the game (index.html).
     web::tellPage("cardRecallGameStarted", 1);
 }
@@ -205,11 +203,14 @@ void runGameFrame(Page& page) {
     const double now = page.platform->monotonicSeconds();
     const double dt = std::clamp(now - page.last, 0.0, kLongestFrame);
     page.last = now;
+    const auto drawnBefore = director->getDrawnFrames();
     director->mainLoop(dt);
 #if defined(CARD_RECALL_WEB_TEST_HOOKS)
     webtest::finishFrame();
     webtest::frameDone((page.platform->monotonicSeconds() - now) * 1000.0);
 #endif
+    // A frame that drew nothing leaves time to decode what the next moving ones will draw.
+    page.warmer.follow(director->getDrawnFrames() != drawnBefore);
     if (!page.firstGameFrameMarked && director->getDrawnFrames() > 0) {
         page.firstGameFrameMarked = true;
         web::mark("card-recall:first-game-frame");
@@ -340,7 +341,6 @@ int main() {
 
     page.platform = engine::backend::createSdlPlatform();
     engine::backend::SurfaceConfig surface;
-    surface.title = engine::identity().windowTitle;
     surface.contentScale = static_cast<float>(density);
     // The window is the canvas in points; the surface is its pixels. The backend reads back
     // what the canvas really got, and the director takes its density from there.
@@ -348,7 +348,7 @@ int main() {
     surface.windowHeight = static_cast<int>(cssHeight + 0.5);
     surface.pixelWidth = static_cast<int>(cssWidth * density + 0.5);
     surface.pixelHeight = static_cast<int>(cssHeight * density + 0.5);
-    if (!page.platform->openSurface(surface)) {
+    if (!page.game.open(*page.platform, {kAssetsRoot, surface})) {
         std::fprintf(stderr, "Card Recall: cannot draw in this page\n");
         return 1;
     }
@@ -356,8 +356,6 @@ int main() {
     page.shown = fit.layout;
     page.fitSerial = fit.serial;
     web::styleCanvas(fit.layout);
-    engine::setCurrentPlatform(page.platform.get());
-    engine::FileUtils::getInstance()->setAssetsRoot(kAssetsRoot);
     // Before the first text is looked up: the table loads once, in this language.
     setLanguage(chooseLanguage(web::languageWishes(), ","));
 
@@ -378,9 +376,8 @@ int main() {
     settings.noMoreGamesPage = localizedString("more.games.coming");
     // Every tab keeps its own copy of the folder: a score joins the list as every tab stored it.
     settings.withFreshFiles = [](std::function<void()> change) { web::withFreshFolder(std::move(change)); };
-    page.host =
-        std::make_unique<HostServices>(*page.platform, settings, HostServices::defaultLeaderboardPath(*page.platform));
-    page.host->registerMethods();
+    page.host = &page.game.addServices(
+        std::make_unique<HostServices>(*page.platform, settings, HostServices::defaultLeaderboardPath(*page.platform)));
     page.tapToStart = std::make_unique<TapToStart>(*page.platform, kAssetsRoot);
 #if defined(CARD_RECALL_WEB_TEST_HOOKS)
     webtest::install();

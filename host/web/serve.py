@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Serves the built page the way a web server in front of it would:
 
-- every text file (and the wasm and the packed assets) gzipped for browsers that accept it,
-  from the FILE.gz copy scripts/web-stamp made or compressed here, so what the browser
-  downloads is what a phone would;
+- every text file (and the wasm and the packed assets) compressed for browsers that accept it:
+  brotli from the FILE.br copy scripts/web-stamp made, else gzip from its FILE.gz copy or
+  compressed here, so what the browser downloads is what a phone would;
 - files with a content hash in their name (index.<hash>.wasm) cached for a year, as they never
   change; everything else (the page, its service worker, its manifest) revalidated every time,
   a small "304 Not Modified" when nothing changed;
@@ -28,7 +28,7 @@ import urllib.parse
 
 HASHED = re.compile(r"\.[0-9a-f]{12}\.[A-Za-z0-9]+$")
 # Already compressed: gzip would only add bytes.
-STORED = (".png", ".jpg", ".mp3", ".ogg", ".woff2", ".gz")
+STORED = (".png", ".jpg", ".mp3", ".ogg", ".woff2", ".gz", ".br")
 
 
 class PageHandler(http.server.SimpleHTTPRequestHandler):
@@ -45,6 +45,28 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
         return path
+
+    def accepted(self):
+        """The encodings the browser accepts, by name (one refused with q=0 left out)."""
+        names = set()
+        for part in self.headers.get("Accept-Encoding", "").split(","):
+            name, _, rest = part.strip().partition(";")
+            if not re.fullmatch(r"\s*q\s*=\s*0(\.0*)?\s*", rest):
+                names.add(name.strip().lower())
+        return names
+
+    @staticmethod
+    def brotli(path, info):
+        """The brotli bytes of the file from its fresh .br copy; None without one (the standard
+        library has no brotli)."""
+        try:
+            copy = path + ".br"
+            if os.stat(copy).st_mtime >= info.st_mtime:
+                with open(copy, "rb") as f:
+                    return f.read()
+        except OSError:
+            pass
+        return None
 
     def gzipped(self, path, info):
         """The gzipped bytes of the file: its fresh .gz copy, or compressed once here."""
@@ -76,10 +98,13 @@ class PageHandler(http.server.SimpleHTTPRequestHandler):
         with open(path, "rb") as f:
             body = f.read()
         encoding = None
-        if "gzip" in self.headers.get("Accept-Encoding", "") and not path.endswith(STORED):
-            body = self.gzipped(path, info)
-            encoding = "gzip"
-        tag = '"%s%s"' % (hashlib.sha1(body).hexdigest()[:20], "-gz" if encoding else "")
+        accepted = self.accepted() if not path.endswith(STORED) else set()
+        packed = self.brotli(path, info) if "br" in accepted else None
+        if packed is not None:
+            body, encoding = packed, "br"
+        elif "gzip" in accepted:
+            body, encoding = self.gzipped(path, info), "gzip"
+        tag = '"%s%s"' % (hashlib.sha1(body).hexdigest()[:20], f"-{encoding}" if encoding else "")
         modified = email.utils.formatdate(info.st_mtime, usegmt=True)
         if self.headers.get("If-None-Match") == tag:
             self.send_response(304)

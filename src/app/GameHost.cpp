@@ -43,21 +43,37 @@ bool GameHost::open(engine::backend::Platform& platform, const Start& start) {
     return true;
 }
 
-bool GameHost::launch() {
+bool GameHost::prepareView() {
     if (mContext == nullptr || mLaunched) {
         return false;
     }
     mLaunched = true;
-    engine::Director* director = engine::Director::getInstance();
     // Sizes in points, pictures and text in the surface's own pixels: sharp on dense screens.
-    director->setContentScaleFactor(mPlatform->contentScale());
     engine::RenderView::getInstance()->setFrameSize(static_cast<float>(mPlatform->pixelWidth()),
                                                     static_cast<float>(mPlatform->pixelHeight()));
-    if (!mApplication->run()) {
+    engine::Director* director = engine::Director::getInstance();
+    director->setRenderView(engine::RenderView::getInstance());
+    director->setContentScaleFactor(mPlatform->contentScale());
+    return true;
+}
+
+bool GameHost::launch() {
+    if (!prepareView() || !mApplication->run()) {
         return false;
     }
     if (mServices != nullptr) {
-        mServices->attach(director);
+        mServices->attach(engine::Director::getInstance());
+    }
+    return true;
+}
+
+bool GameHost::startServices() {
+    if (!prepareView()) {
+        return false;
+    }
+    GameApplication::initUtils();
+    if (mServices != nullptr) {
+        mServices->attach(engine::Director::getInstance());
     }
     return true;
 }

@@ -62,17 +62,19 @@ public:
     // The view takes the surface's pixels and density, the application runs (the game's
     // services start, the first scene), and the host's services go over it. Once, after open.
     bool launch();
-    bool isLaunched() const { return mLaunched; }
+    // The view and the game's services as launch() makes them, but no first scene: for a test
+    // or a benchmark that runs a scene of its own. Instead of launch(), once, after open.
+    bool startServices();
 
     // What the player keeps is written: the scenes let go (their exits may store) and the store
     // flushed. A host that ends the process at once after this loses nothing.
     void finish();
 
     engine::Director* director() const;
-    engine::backend::Platform* platform() const { return mPlatform; }
-    GameApplication& application() { return *mApplication; }
 
 private:
+    bool prepareView();
+
     struct Attached {
         virtual ~Attached() = default;
         virtual void attach(engine::Director* director) = 0;

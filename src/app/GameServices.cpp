@@ -49,6 +49,8 @@ void GameServices::stop() {
     GameScene::mTaskCardHeight = 0.0f;
     SpriteUtility::currentPlist = nullptr;
     ScoreUtility::setTotalScore(0);
+    // A host's offer of a new screen shape belongs to the game it was made to.
+    GlobalUtility::offerNewShape(nullptr);
     releaseAndClear(GameMenu::mButtons);
     // The services, last started first.
     releaseAndClear(Stage::mChallengeItems);

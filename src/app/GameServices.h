@@ -10,7 +10,7 @@ public:
     // and the stored sound setting. The application's launch starts them (initUtils).
     static void start();
     // Lets go of everything the services hold and forgets what a game left behind (the stack of
-    // menus, the task checker, the board's measures, the running total). Before the engine
-    // context goes: the menus hold textures of its platform.
+    // menus, the task checker, the board's measures, the running total, a host's offer of a new
+    // shape). Before the engine context goes: the menus hold textures of its platform.
     static void stop();
 };

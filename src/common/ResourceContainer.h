@@ -17,7 +17,7 @@ public:
     static constexpr unsigned kSound = 1;
     static constexpr unsigned kPause = 3;
 
-    // Id to ResourceItem; retained; null until initialize, never freed.
+    // Id to ResourceItem; retained; null until initialize and again once the game's services stop.
     static engine::Dictionary* mResources;
 
     // Fills the catalogue on the first call only.

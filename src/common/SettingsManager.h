@@ -15,9 +15,9 @@ public:
     static constexpr int kSoundSetting = 0;
     static constexpr int kHintsSetting = 1;
 
-    static SettingsManager* mSettingsManager;  // owned for the life of the process
+    static SettingsManager* mSettingsManager;  // owned until the game's services stop
     // Setting id to the key's name in the store, as string objects.
-    static engine::Dictionary* mSettings;  // retained for the life of the process
+    static engine::Dictionary* mSettings;  // retained until the game's services stop
 
     static void initialize();
     // Stores true under the setting's key unless a value is stored already. Does not flush.

@@ -17,8 +17,8 @@ public:
     static constexpr unsigned kPressButton = 4;
     static constexpr unsigned kMusic = 5;
 
-    // Sound id to file name, as string objects; null until initialize, then retained for the
-    // life of the process.
+    // Sound id to file name, as string objects; null until initialize, then retained until the
+    // game's services stop (GameServices).
     static engine::Dictionary* mSounds;
     // Set when the music was first started; later starts are resumptions.
     static bool mIsPlaying;

@@ -16,7 +16,7 @@ class GameCard;
 
 class PairResult : public engine::Ref {
 public:
-    // Retained; made by the first game scene's set-up and kept for the life of the process.
+    // Retained; made by the first game scene's set-up and kept until the game's services stop.
     static PairResult* mPairResult;
 
     // Makes the instance, or empties its tapped cards when it already exists.

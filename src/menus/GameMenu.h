@@ -33,8 +33,8 @@ public:
     // The width in design units over which the entries take touches.
     static constexpr float kColumnWidthUnits = 256.0f;
 
-    // The entries, built by the first main menu of the process with the texts looked up then;
-    // retained for the life of the process and shared by every later main menu.
+    // The entries, built by the first main menu of a game with the texts looked up then;
+    // retained until the game's services stop and shared by every later main menu.
     static engine::Array* mButtons;
 
     // A new scene holding a new main-menu layer (without it if the layer's set-up fails).

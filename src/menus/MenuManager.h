@@ -1,7 +1,7 @@
 #pragma once
 // Owns every overlay menu of the game: the pause dialog, the three level-end dialogs, the
 // practice chooser and the how-to-play panel, built once at start-up with the dimming backdrop and the sound strip it
-// carries, and kept for the life of the process. A scene that can show menus takes them over
+// carries, and kept until the game's services stop (GameServices). A scene that can show menus takes them over
 // when it is set up (initialize with itself); the manager then shows a menu by id in that
 // scene's overlay node (tag 4), over the backdrop, with the scene switched off, and keeps the
 // ids shown on a stack so that hiding a menu brings back the one below it or, when none is
@@ -42,9 +42,9 @@ public:
     static constexpr int kBackdropTag = 0;
     static constexpr int kShownMenuTag = 1;
 
-    // Retained for the life of the process.
+    // Retained until the game's services stop (GameServices).
     static MenuManager* mMenuManager;
-    // Built with the backdrop as its parent; retained for the life of the process.
+    // Built with the backdrop as its parent; retained until the game's services stop.
     static BottomSceneMenu* mBottomSceneMenu;
 
     // Builds the manager with no scene delegate; the application calls it once at start-up.

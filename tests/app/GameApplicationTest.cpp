@@ -15,11 +15,11 @@
 #include "engine/core/Array.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/HostBridge.h"
-#include "engine/services/Platform.h"
 #include "game/GameScene.h"
 #include "game/GameType.h"
 #include "levels/Stage.h"
@@ -89,7 +89,6 @@ TEST(GameApplication, TheBackKeyOnTheFirstScreenEndsTheApplication) {
 
 namespace {
 void launchWithMusic(FakePlatform& platform, GameApplication& app) {
-    engine::setCurrentPlatform(&platform);
     engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
     app.run();
     SoundManager::updateBackgroundMusic();  // as the menus' sound strip does
@@ -105,6 +104,7 @@ void background(bool out) {
 
 TEST(GameApplication, TheMusicPausesInTheBackgroundAndResumesWhereItWas) {
     FakePlatform platform;
+    engine::EngineContext context(&platform);
     GameApplication app;
     launchWithMusic(platform, app);
     background(true);
@@ -118,6 +118,7 @@ TEST(GameApplication, TheMusicPausesInTheBackgroundAndResumesWhereItWas) {
 
 TEST(GameApplication, WithSoundSwitchedOffTheMusicStaysSilentAfterTheBackground) {
     FakePlatform platform;
+    engine::EngineContext context(&platform);
     GameApplication app;
     launchWithMusic(platform, app);
     background(true);
@@ -169,7 +170,7 @@ public:
 
 TEST(GameApplication, ServicesStartInTheirOrderEachSeeingTheOnesBefore) {
     StartWatchingPlatform platform;
-    engine::setCurrentPlatform(&platform);
+    engine::EngineContext context(&platform);
     engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
     hostcontract::registerHostMethod(hostcontract::kGetAdsHeight, [&] {
         platform.note("banner");
@@ -180,17 +181,12 @@ TEST(GameApplication, ServicesStartInTheirOrderEachSeeingTheOnesBefore) {
     // Settings, screen metrics, sound, images, menus, stage: each step sees every one before it
     // and none after it, and the first scene's pictures come when all are up.
     EXPECT_EQ(platform.seen, (std::vector<std::string>{"banner SG", "sound SGO", "picture SGOR", "picture SGORMT"}));
-    engine::HostBridge::clearStaticMethods();
-    Director::getInstance()->purge();
-    engine::AutoreleasePool::getInstance()->drain();
-    engine::setCurrentPlatform(nullptr);
 }
 
 namespace {
 class GameApplicationLevel : public testing::Test {
 protected:
     void SetUp() override {
-        engine::setCurrentPlatform(&platform);
         engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
         app.run();
     }
@@ -207,6 +203,8 @@ protected:
     }
 
     FakePlatform platform;
+    // The engine's services for this platform, dropped (textures first) before it.
+    engine::EngineContext context{&platform};
     GameApplication app;
 };
 }  // namespace

@@ -10,29 +10,21 @@
 #include <memory>
 #include <string>
 
+#include "app/GameHost.h"
 #include "cards/GameCard.h"
-#include "common/GlobalUtility.h"
-#include "common/ResourceContainer.h"
 #include "common/SettingsManager.h"
-#include "common/SoundManager.h"
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/Array.h"
-#include "engine/core/AutoreleasePool.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/Sprite.h"
-#include "engine/graphics/TextureCache.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/Platform.h"
 #include "game/GameScene.h"
 #include "game/GameType.h"
 #include "levels/Level.h"
-#include "levels/Stage.h"
-#include "menus/MenuManager.h"
 #include "support/sdl/OffscreenPlatform.h"
 
 using engine::Point;
@@ -57,16 +49,11 @@ int brightness(engine::backend::Platform& platform, int x, int y) {
 TEST(BoardPicture, AFourByFourLevelLaidOutTurnedAndBurstingReachesTheScreen) {
     std::unique_ptr<engine::backend::Platform> platform = openOffscreenPlatform();
     ASSERT_NE(platform, nullptr);
-    engine::RenderView::getInstance()->setFrameSize(480, 800);
-    engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
-    // The application's start-up order.
-    SettingsManager::initialize();
+    // The game's services as the application starts them, with a scene of the test's own.
+    GameHost host;
+    ASSERT_TRUE(host.open(*platform, {}));
+    ASSERT_TRUE(host.startServices());
     SettingsManager::setPrefsById(SettingsManager::kHintsSetting, false);  // the board alone
-    GlobalUtility::initialize();
-    SoundManager::initialize();
-    ResourceContainer::initialize();
-    MenuManager::initialize();
-    Stage::initialize();
 
     GameScene* game = GameScene::create(GameType::createChallenge());
     ASSERT_NE(game, nullptr);
@@ -135,9 +122,4 @@ TEST(BoardPicture, AFourByFourLevelLaidOutTurnedAndBurstingReachesTheScreen) {
     // The wrong card (column 1, row 1) now shows the red "no" mark at its centre.
     const auto mark = engine::backend::sdltesting::readPixel(*platform, 12 + 117 + 52, 800 - (216 + 117 + 52 + 30));
     EXPECT_GT(mark.r, mark.g + 60) << "the wrong mark is red";
-
-    director->purge();
-    engine::AutoreleasePool::getInstance()->drain();
-    engine::TextureCache::getInstance()->removeAllTextures();
-    engine::setCurrentPlatform(nullptr);
 }

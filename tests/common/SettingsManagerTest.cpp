@@ -2,7 +2,7 @@
 
 #include "common/SettingsManager.h"
 #include "engine/core/String.h"
-#include "engine/services/Platform.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/services/UserDefault.h"
 #include "support/engine/FakePlatform.h"
 
@@ -12,9 +12,10 @@ namespace {
 // same file sees only what was flushed, as the next launch of the game would.
 class SettingsManagerTest : public testing::Test {
 protected:
-    void SetUp() override { engine::setCurrentPlatform(&platform); }
     std::string storePath() { return engine::UserDefault::getInstance()->getFilePath(); }
     FakePlatform platform;
+    // The engine's services for this platform, dropped (textures first) before it.
+    engine::EngineContext context{&platform};
 };
 
 }  // namespace

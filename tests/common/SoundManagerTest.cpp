@@ -5,8 +5,8 @@
 
 #include "common/SettingsManager.h"
 #include "common/SoundManager.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
 namespace {
@@ -15,7 +15,6 @@ class SoundManagerTest : public testing::Test {
 protected:
     using Music = FakePlatform::MusicState;
     void SetUp() override {
-        engine::setCurrentPlatform(&platform);
         engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
         SettingsManager::initialize();
         SoundManager::initialize();
@@ -29,6 +28,8 @@ protected:
         return out;
     }
     FakePlatform platform;
+    // The engine's services for this platform, dropped (textures first) before it.
+    engine::EngineContext context{&platform};
 };
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "Leaderboard.h"
-#include "ScenarioFixture.h"
 #include "common/SettingsManager.h"
 #include "engine/menus/Menu.h"
 #include "engine/services/FileUtils.h"
@@ -28,6 +27,7 @@
 #include "menus/GameMenu.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace fs = std::filesystem;
 

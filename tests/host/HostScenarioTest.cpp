@@ -12,7 +12,6 @@
 #include "HostServices.h"
 #include "LeaderboardOverlay.h"
 #include "NoticeOverlay.h"
-#include "ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "cards/TiledSpriteButton.h"
 #include "common/LocalizedString.h"
@@ -29,6 +28,7 @@
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuScene.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "HostServices.h"
 #include "LeaderboardOverlay.h"
 #include "NoticeOverlay.h"
-#include "RecordingPlatform.h"
 #include "common/LocalizedString.h"
 #include "common/ScoreUtility.h"
 #include "menus/MenuScene.h"
 #include "menus/NextLevelMenu.h"
+#include "support/scenario/RecordingPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +34,7 @@
 #include "engine/graphics/Label.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
@@ -89,6 +90,8 @@ protected:
     std::int32_t score = 0;
     GameStandIn* game = nullptr;  // not retained: owned by the running scene
     std::unique_ptr<RecordingPlatform> platform;
+    // The engine's services for the platform, dropped (textures first) before it.
+    std::unique_ptr<engine::EngineContext> context;
     std::unique_ptr<HostServices> services;
     // The debounce's clock, when a test drives it.
     double clock = 0.0;
@@ -106,6 +109,7 @@ protected:
         std::unique_ptr<engine::backend::Platform> offscreen = openOffscreenPlatform(width, height);
         ASSERT_NE(offscreen, nullptr);
         platform = std::make_unique<RecordingPlatform>(std::move(offscreen));
+        context = std::make_unique<engine::EngineContext>(platform.get());
         engine::RenderView::getInstance()->setFrameSize(static_cast<float>(width), static_cast<float>(height));
         engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
         HostServiceSettings settings;
@@ -131,9 +135,7 @@ protected:
         engine::Director::getInstance()->purge();
         services.reset();
         HostBridge::clearNativeMethods();
-        engine::AutoreleasePool::getInstance()->drain();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::setCurrentPlatform(nullptr);
+        context.reset();
     }
     void frame() { engine::Director::getInstance()->mainLoop(1.0 / 60.0); }
     void submit(std::int32_t total) {

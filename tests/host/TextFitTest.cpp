@@ -18,7 +18,6 @@
 #include "HostServices.h"
 #include "LeaderboardOverlay.h"
 #include "NoticeOverlay.h"
-#include "ScenarioFixture.h"
 #include "common/GlobalUtility.h"
 #include "common/Language.h"
 #include "common/LocalizedString.h"
@@ -32,6 +31,7 @@
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 #include "menus/MenuScene.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 
@@ -109,19 +109,19 @@ class TextFit : public ScenarioFixture, public testing::WithParamInterface<const
 protected:
     void SetUp() override {
         ASSERT_STREQ(setLanguage(GetParam()), GetParam());
-        fs::create_directories(folder);
         boot(320, 480);
+    }
+    // The desktop's host methods over the game, as its own program starts them.
+    void addHostServices(GameHost& starting) override {
+        fs::create_directories(folder);
         HostServiceSettings settings;
         settings.moreGamesUrl = "https://example.org/more";
         useGameTexts(settings, localizedString);
         settings.closeHint = localizedString("close.click");
-        services = std::make_unique<HostServices>(*platform, settings, Leaderboard::pathInFolder(folder.string()));
-        services->registerMethods();
-        services->attach(Director::getInstance());
+        services = &starting.addServices(
+            std::make_unique<HostServices>(*platform, settings, Leaderboard::pathInFolder(folder.string())));
     }
     void TearDown() override {
-        Director::getInstance()->purge();
-        services.reset();
         ScenarioFixture::TearDown();
         std::cout << "[ margin ] " << GetParam() << ": " << checked << " labels on " << screens
                   << " screens; the widest for its room is \"" << tightestText << "\" in " << tightestRoom << ", "
@@ -163,7 +163,8 @@ protected:
 
     void openMainMenuEntry(unsigned id) { tapNode(mainMenu()->getMenu()->getChildByTag(static_cast<int>(id))); }
 
-    std::unique_ptr<HostServices> services;
+    // Not owned: the game keeps its host's services (GameHost).
+    HostServices* services = nullptr;
     fs::path folder = fs::path(std::getenv("XDG_DATA_HOME")) / "text-fit";
     int screens = 0;
     int checked = 0;

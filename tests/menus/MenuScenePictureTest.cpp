@@ -94,8 +94,9 @@ Rect worldBox(const engine::Node* node) {
 }  // namespace
 
 TEST(MenuScenePicture, ADialogOverTheDimmedBackdropReachesTheScreen) {
-    std::unique_ptr<engine::backend::Platform> platform = openOffscreenPlatform(480, 800, 1.0f);
-    ASSERT_NE(platform, nullptr);
+    OffscreenEngine offscreen = openOffscreenEngine(480, 800, 1.0f);
+    ASSERT_NE(offscreen.platform, nullptr);
+    engine::backend::Platform* platform = offscreen.platform.get();
     engine::RenderView::getInstance()->setFrameSize(480, 800);
     engine::Director* director = engine::Director::getInstance();
     director->setRenderView(engine::RenderView::getInstance());
@@ -139,9 +140,4 @@ TEST(MenuScenePicture, ADialogOverTheDimmedBackdropReachesTheScreen) {
     }
     const Rect tiled = worldBox(dialog->tiled);
     EXPECT_EQ(tiled, Rect(432 - 30, 574 - 30, 60, 60)) << "the tiled entry is centred on the panel's corner";
-
-    director->purge();
-    engine::AutoreleasePool::getInstance()->drain();
-    engine::TextureCache::getInstance()->removeAllTextures();
-    engine::setCurrentPlatform(nullptr);
 }

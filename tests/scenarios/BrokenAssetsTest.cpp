@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "ScenarioFixture.h"
 #include "app/GameApplication.h"
 #include "engine/core/Array.h"
 #include "engine/menus/Menu.h"
@@ -27,6 +26,7 @@
 #include "levels/Level.h"
 #include "menus/GameMenu.h"
 #include "menus/MenuContainer.h"
+#include "support/scenario/ScenarioFixture.h"
 #include "support/sdl/OffscreenPlatform.h"
 
 namespace fs = std::filesystem;

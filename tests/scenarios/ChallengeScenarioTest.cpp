@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "cards/Rectangle.h"
 #include "cards/TiledSpriteButton.h"
@@ -22,6 +21,7 @@
 #include "menus/MenuManager.h"
 #include "menus/MenuScene.h"
 #include "menus/NextLevelMenu.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 using Ids = std::vector<std::uint32_t>;

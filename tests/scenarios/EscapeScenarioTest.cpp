@@ -6,7 +6,6 @@
 
 #include <functional>
 
-#include "ScenarioFixture.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/graphics/Label.h"
 #include "engine/menus/Menu.h"
@@ -15,6 +14,7 @@
 #include "menus/GameMenu.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 using Ids = std::vector<std::uint32_t>;

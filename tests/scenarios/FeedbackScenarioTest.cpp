@@ -6,7 +6,6 @@
 
 #include <string>
 
-#include "ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "cards/TiledSpriteButton.h"
 #include "engine/core/Array.h"
@@ -20,6 +19,7 @@
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 #include "menus/PracticeMenu.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 using Ids = std::vector<std::uint32_t>;

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "cards/TiledSpriteButton.h"
 #include "common/SettingsManager.h"
@@ -22,6 +21,7 @@
 #include "menus/HowToPlayMenu.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 using Ids = std::vector<std::uint32_t>;

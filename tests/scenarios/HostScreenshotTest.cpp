@@ -26,7 +26,8 @@ TEST(HostScreenshot, ThirtyFramesShowTheMainMenu) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     // Drawn back at its own size on an offscreen surface, to read its pixels.
-    std::unique_ptr<engine::backend::Platform> platform = openOffscreenPlatform(480, 800);
+    OffscreenEngine offscreen = openOffscreenEngine(480, 800);
+    std::unique_ptr<engine::backend::Platform>& platform = offscreen.platform;
     ASSERT_NE(platform, nullptr);
     std::unique_ptr<engine::backend::Texture> picture = platform->loadTexture(shot.string());
     ASSERT_NE(picture, nullptr) << "no picture was written";
@@ -55,5 +56,4 @@ TEST(HostScreenshot, ThirtyFramesShowTheMainMenu) {
     // no orange pause button in the top right corner, as a level would have.
     EXPECT_GT(warmShare(60, 100, 420, 170), 0.2) << "the main menu's title";
     EXPECT_LT(warmShare(430, 5, 475, 50), 0.1) << "no game's pause button";
-    engine::setCurrentPlatform(nullptr);
 }

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ScenarioFixture.h"
 #include "common/SettingsManager.h"
 #include "engine/core/Ref.h"
 #include "engine/menus/Menu.h"
@@ -15,28 +14,22 @@
 #include "menus/MenuContainer.h"
 #include "menus/MenuItemToggle.h"
 #include "menus/MenuManager.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 using Ids = std::vector<std::uint32_t>;
 
-class OneProcessScenario : public ScenarioFixture {
-protected:
-    void startChallenge() {
-        ASSERT_NE(mainMenu(), nullptr);
-        tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
-        ASSERT_NE(game(), nullptr);
-    }
-};
+class OneProcessScenario : public ScenarioFixture {};
 }  // namespace
 
 TEST_F(OneProcessScenario, ASecondGameStartsFreshAndKeepsOnlyWhatWasStored) {
-    // The first game: sound switched off, a level left paused with a wrong tap behind it, and
+    // The first game: sound switched off, a level left paused after its first right tap, and
     // the game ended from the main menu with the back key.
     boot();
     const std::size_t liveBefore = engine::Ref::liveObjectCount();
     tapNode(mainMenu()->getBottomMenu()->getSoundMenuItem());
     ASSERT_FALSE(soundOn());
-    startChallenge();
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
     startPlay();
     tapRight();
     tap(engine::Point(screen.width - 10.0f, screen.height - 10.0f));
@@ -57,7 +50,8 @@ TEST_F(OneProcessScenario, ASecondGameStartsFreshAndKeepsOnlyWhatWasStored) {
     EXPECT_FALSE(soundOn()) << "the stored setting is read back";
     EXPECT_EQ(platform->musicStarts(), 0) << "so the music never starts";
     EXPECT_TRUE(host.submitted.empty());
-    startChallenge();
+    tapNode(mainMenu()->getMenu()->getChildByTag(GameMenu::kChallengeEntry));
+    ASSERT_NE(game(), nullptr);
     EXPECT_EQ(levelText(), "Level 1");
     EXPECT_EQ(clockSeconds(), game()->getLevel()->getTime()) << "a fresh clock";
     EXPECT_EQ(game()->getTotalScore(), 0u);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ScenarioFixture.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
 #include "game/GameScene.h"
@@ -11,6 +10,7 @@
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 #include "menus/PracticeMenu.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 using Ids = std::vector<std::uint32_t>;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "ScenarioFixture.h"
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
@@ -12,6 +11,7 @@
 #include "game/ResultListener.h"
 #include "menus/GameMenu.h"
 #include "menus/MenuManager.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "common/LocalizedString.h"
 #include "engine/core/Array.h"
@@ -21,6 +20,7 @@
 #include "menus/GameMenu.h"
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 class Screens : public ScenarioFixture {

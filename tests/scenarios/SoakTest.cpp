@@ -12,7 +12,6 @@
 #include <fstream>
 #include <string>
 
-#include "ScenarioFixture.h"
 #include "cards/GameCard.h"
 #include "engine/core/AutoreleasePool.h"
 #include "engine/core/Ref.h"
@@ -25,6 +24,7 @@
 #include "menus/MenuContainer.h"
 #include "menus/MenuManager.h"
 #include "menus/PracticeMenu.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 

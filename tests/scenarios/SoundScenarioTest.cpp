@@ -4,7 +4,6 @@
 
 #include <cstdlib>
 
-#include "ScenarioFixture.h"
 #include "common/SettingsManager.h"
 #include "engine/menus/Menu.h"
 #include "engine/scene/Director.h"
@@ -15,6 +14,7 @@
 #include "menus/MenuContainer.h"
 #include "menus/MenuItemToggle.h"
 #include "menus/MenuManager.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 using Ids = std::vector<std::uint32_t>;

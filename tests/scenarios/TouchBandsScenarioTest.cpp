@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "ScenarioFixture.h"
 #include "common/GlobalUtility.h"
 #include "engine/graphics/Label.h"
 #include "engine/graphics/Sprite.h"
@@ -24,6 +23,7 @@
 #include "menus/MenuManager.h"
 #include "menus/MenuScene.h"
 #include "menus/PracticeMenu.h"
+#include "support/scenario/ScenarioFixture.h"
 
 namespace {
 

@@ -190,6 +190,35 @@ test('two tabs each win a level and switch the sound in turn: every total and th
   await context.close();
 });
 
+test('a tab that finds the game open in another says so until its first touch; a reloaded tab does not', async () => {
+  const context = await session.browser.newContext(PHONE);
+  const first = await openPhonePage(context);
+  await first.goto(session.server.url);
+  await startGame(first);
+  await first.reload();
+  await startGame(first);
+  await first.waitForTimeout(1500);
+  assert.equal(await first.isVisible('#elsewhere'), false, 'a reload finds only its own old page');
+
+  const second = await openPhonePage(context);
+  await second.goto(session.server.url);
+  await second.waitForSelector('#elsewhere', { state: 'visible', timeout: 5000 });
+  assert.match(await second.textContent('#elsewhere'), /open in another tab/);
+  await second.screenshot({ path: join(shots, 'second-tab-notice.png') });
+  assert.equal(await first.isVisible('#elsewhere'), false);
+  // The first touch takes the notice away and goes on to the game.
+  const state = await startGame(second);
+  assert.equal(await second.isVisible('#elsewhere'), false);
+  assert.ok(entry(state, 'Challenge'));
+
+  // Once the first tab closes, the second is the one open: a third tab is told so.
+  await first.close();
+  const third = await openPhonePage(context);
+  await third.goto(session.server.url);
+  await third.waitForSelector('#elsewhere', { state: 'visible', timeout: 5000 });
+  await closeClean(context, second, third);
+});
+
 test('the back gesture leaves a level for the main menu, and leaves the page only from there; the screen stays awake in the level', async () => {
   const context = await session.browser.newContext(PHONE);
   const page = await openPhonePage(context);

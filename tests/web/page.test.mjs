@@ -156,6 +156,31 @@ test('the game keeps out of the notch and the gesture bar, upright and on its si
     state = await waitForState(page, 'level 1', (s) => s.layer === 'GameScene' && s.taskRow.length > 0 && s.grid.length > 0);
     for (const card of [...state.grid, ...state.taskRow]) inside(onPage(card), `the card ${card.face}`);
     await page.screenshot({ path: join(shots, `safe-area-${name}-level-1.png`) });
+    if (name === 'upright') {
+      // The gesture bar goes (the insets change with no resize): back at the main menu the game
+      // takes the whole height.
+      const none = { top: 0, topMax: 0, right: 0, rightMax: 0, bottom: 0, bottomMax: 0, left: 0, leftMax: 0 };
+      await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets: none });
+      await page.goBack();
+      state = await waitForState(page, 'the main menu on the whole screen', (s) => s.layer === 'GameMenu' && s.win.h === height);
+      assert.equal((await canvasBox(page)).h, height);
+    }
+    await closeClean(context, page);
+  }
+});
+
+test('the page says its own words in the game\'s language: the one asked for, else the browser\'s', async () => {
+  for (const [query, locale, turn, caption] of [
+    ['?lang=de', 'en-US', 'Dreh dein Handy hochkant', 'Wird geladen…'],
+    ['?lang=pt', 'en-US', 'Coloque o celular na vertical', 'Carregando…'],
+    ['', 'fr-FR', 'Tournez votre téléphone à la verticale', 'Chargement…'],
+    ['', 'en-GB', 'Turn your phone upright', 'Loading…'],
+  ]) {
+    const context = await session.browser.newContext({ ...PHONE, locale });
+    const page = await openPhonePage(context);
+    await page.goto(`${session.server.url}${query}`);
+    assert.equal(await page.textContent('#turn-text'), turn, `${query} ${locale}`);
+    assert.equal(await page.textContent('#caption'), caption, `${query} ${locale}`);
     await closeClean(context, page);
   }
 });

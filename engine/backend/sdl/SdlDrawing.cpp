@@ -10,8 +10,6 @@
 namespace engine::backend {
 namespace {
 
-constexpr int kLargestSurfaceSide = 16384;
-
 SDL_BlendMode toSdlBlend(BlendMode blend) {
     return blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
 }

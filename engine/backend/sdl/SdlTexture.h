@@ -43,6 +43,8 @@ public:
     int pixelHeight() const override { return mHeight; }
     void setSampling(Sampling sampling) override;
     Sampling sampling() const override { return mSampling; }
+    // Decodes the picture now (true also for one that failed and shows its checker).
+    bool prepare() const override { return decode() || mTriedChecker; }
 
     // Every pixel has full alpha: blending it at full alpha is a plain copy, with the same pixels.
     bool isOpaque() const { return mOpaque; }

@@ -376,6 +376,32 @@ TEST_F(SdlPlatformTest, PictureCutShortAfterItsHeaderShowsTheCheckerAndSaysSoOnc
     EXPECT_EQ(said.find(cut.string(), named + line.size()), std::string::npos) << "said once: " << said;
 }
 
+// prepare() decodes a picture now rather than when it is first drawn: one prepared before its
+// file went away still draws, where one left to its first draw shows the checker.
+TEST_F(SdlPlatformTest, APreparedPictureIsDecodedBeforeItsFirstDraw) {
+    const fs::path prepared = folder / "prepared.png";
+    const fs::path left = folder / "left.png";
+    for (const fs::path& copy : {prepared, left}) {
+        fs::copy_file(std::string(CARD_RECALL_ASSETS_DIR) + "/back.png", copy);
+    }
+    auto early = platform->loadTexture(prepared.string());
+    auto late = platform->loadTexture(left.string());
+    ASSERT_NE(early, nullptr);
+    ASSERT_NE(late, nullptr);
+    EXPECT_TRUE(early->prepare());
+    fs::remove(prepared);
+    fs::remove(left);
+    testing::internal::CaptureStderr();
+    const Rgba magenta{255, 0, 255, 255};
+    for (const auto* picture : {early.get(), late.get()}) {
+        platform->beginFrame({0, 0, 1, 1});
+        platform->drawTexture(*picture, whole(*picture), PixelRect{0, 0, 256, 256}, kWhite, BlendMode::Alpha);
+        platform->endFrame();
+        EXPECT_EQ(readPixel(*platform, 0, 0) == magenta, picture == late.get());
+    }
+    testing::internal::GetCapturedStderr();
+}
+
 // A picture decoded ahead, on another thread, draws as one decoded when drawn; fetching one that
 // is not there says nothing, and loading it then fails as it always did.
 TEST_F(SdlPlatformTest, PictureFetchedAheadDrawsTheSameAndAMissingOneFailsAsBefore) {

@@ -6,8 +6,8 @@
 #include "engine/graphics/DrawPrimitives.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
-#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
 using engine::ColorRGBA;
@@ -40,7 +40,6 @@ private:
 
 class DrawPrimitivesTest : public testing::Test {
 protected:
-    void SetUp() override { engine::setCurrentPlatform(&platform); }
     void TearDown() override {
         engine::Director::getInstance()->purge();
         engine::AutoreleasePool::getInstance()->drain();
@@ -57,6 +56,8 @@ protected:
         director->drawScene();
     }
     FakePlatform platform;
+    // The engine's services for this platform, dropped (textures first) before it.
+    engine::EngineContext context{&platform};
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/core/StopRequest.h"
 #include "engine/graphics/Label.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
@@ -36,7 +37,6 @@ protected:
     void TearDown() override {
         Director::getInstance()->purge();
         engine::AutoreleasePool::getInstance()->drain();
-        engine::setCurrentPlatform(nullptr);
     }
 };
 
@@ -89,7 +89,7 @@ TEST_F(LabelTest, DefaultsAreACentredWhiteOpaqueLabel) {
 
 TEST_F(LabelTest, RasterisesAtPointsTimesTheContentScaleAndMeasuresInPoints) {
     FakePlatform platform;
-    engine::setCurrentPlatform(&platform);
+    engine::EngineContext context(&platform);
     Director::getInstance()->setContentScaleFactor(2.0f);
     Label* label = Label::create("abcd", kFont, 20);
     label->setHorizontalAlignment(TextAlign::Left);
@@ -107,7 +107,7 @@ TEST_F(LabelTest, RasterisesAtPointsTimesTheContentScaleAndMeasuresInPoints) {
 
 TEST_F(LabelTest, RendersAgainOnlyWhenTheTextOrAlignmentChanges) {
     FakePlatform platform;
-    engine::setCurrentPlatform(&platform);
+    engine::EngineContext context(&platform);
     Label* label = Label::create("Score 10", kFont, 20);
     const std::size_t first = platform.textsRendered().size();
     const Size size = label->getContentSize();
@@ -130,7 +130,7 @@ TEST_F(LabelTest, RendersAgainOnlyWhenTheTextOrAlignmentChanges) {
 TEST_F(LabelTest, EmptyTextOrUnopenableFontGivesZeroSizeAndDrawsNothing) {
     FakePlatform platform;
     platform.markMissing(kFont);
-    engine::setCurrentPlatform(&platform);
+    engine::EngineContext context(&platform);
     engine::Scene* scene = engine::Scene::create();
     Label* broken = Label::create("visible?", kFont, 20);
     Label* empty = Label::create("", "font/other.ttf", 20);
@@ -151,7 +151,7 @@ TEST_F(LabelTest, EmptyTextOrUnopenableFontGivesZeroSizeAndDrawsNothing) {
 
 TEST_F(LabelTest, DrawsItsTextureOverItsBoxTintedWithColourAndOpacity) {
     FakePlatform platform;
-    engine::setCurrentPlatform(&platform);
+    engine::EngineContext context(&platform);
     engine::Scene* scene = engine::Scene::create();
     Label* label = Label::create("abcd", kFont, 20);
     label->setAnchorPoint(Point(0, 0));
@@ -204,7 +204,7 @@ bool endsInsideACharacter(const std::string& text) {
 
 TEST_F(LabelTest, WhatOneLabelHandsTheRasteriserIsCappedInLinesAndBytes) {
     FakePlatform platform;
-    engine::setCurrentPlatform(&platform);
+    engine::EngineContext context(&platform);
     const struct {
         const char* name;
         std::string text;
@@ -245,7 +245,7 @@ TEST_F(LabelTest, OnceTheProgramIsAskedToStopNoTextIsRasterised) {
     // A scene being built when the program is told to stop would otherwise finish every label
     // before the loop could hear it.
     FakePlatform platform;
-    engine::setCurrentPlatform(&platform);
+    engine::EngineContext context(&platform);
     Label::create("before", kFont, 20);
     const std::size_t before = platform.textsRendered().size();
     engine::requestStop();

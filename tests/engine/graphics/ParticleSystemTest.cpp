@@ -10,6 +10,7 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Texture.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
@@ -232,7 +233,7 @@ TEST_F(ParticleSystemTest, GravityModeAccelerates) {
 
 TEST_F(ParticleSystemTest, DrawsAllParticlesInOneAdditiveBatch) {
     FakePlatform platform;
-    engine::setCurrentPlatform(&platform);
+    engine::EngineContext context(&platform);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     ParticleSystem* system = cardBurst(1.0f);
     system->setTexture(engine::Texture::createWithPixels(1, 1, white));

@@ -18,6 +18,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
 #include "engine/services/Platform.h"
@@ -134,20 +135,14 @@ namespace {
 
 class RecordedDrawing : public testing::Test {
 protected:
-    void SetUp() override {
-        engine::setCurrentPlatform(&platform);
-        engine::FileUtils::getInstance()->setAssetsRoot("/assets");
-    }
+    void SetUp() override { engine::FileUtils::getInstance()->setAssetsRoot("/assets"); }
     void drawScene(engine::Scene* scene) {
         Director::getInstance()->runWithScene(scene);
         Director::getInstance()->drawScene();
     }
-    void TearDown() override {
-        Director::getInstance()->purge();
-        engine::AutoreleasePool::getInstance()->drain();
-        engine::TextureCache::getInstance()->removeAllTextures();
-    }
     FakePlatform platform;
+    // The engine's services for this platform, dropped (textures first) before it.
+    engine::EngineContext context{&platform};
 };
 
 }  // namespace
@@ -216,17 +211,11 @@ namespace {
 class PixelDrawing : public testing::Test {
 protected:
     void SetUp() override {
-        platform = openOffscreenPlatform(480, 800);
+        offscreen = openOffscreenEngine(480, 800);
+        platform = offscreen.platform.get();
         ASSERT_NE(platform, nullptr);
         scene = engine::Scene::create();
         Director::getInstance()->runWithScene(scene);
-    }
-    void TearDown() override {
-        // Every texture must go before the platform that made it.
-        Director::getInstance()->purge();
-        engine::AutoreleasePool::getInstance()->drain();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::setCurrentPlatform(nullptr);
     }
     // World point (origin bottom-left) to the pixel read back.
     Rgba at(float x, float y) { return readPixel(*platform, static_cast<int>(x), static_cast<int>(800 - y)); }
@@ -236,7 +225,8 @@ protected:
         sprite->setPosition(x, y);
         return sprite;
     }
-    std::unique_ptr<engine::backend::Platform> platform;
+    OffscreenEngine offscreen;
+    engine::backend::Platform* platform = nullptr;  // the offscreen one
     engine::Scene* scene = nullptr;
 };
 

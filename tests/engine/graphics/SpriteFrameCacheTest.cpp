@@ -11,8 +11,8 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
 using engine::Rect;
@@ -43,19 +43,15 @@ protected:
                  ("sheet-test-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "sheet.png") << "picture";
-        engine::setCurrentPlatform(&platform);
         engine::FileUtils::getInstance()->setAssetsRoot(folder.string());
         platform.setTextureSize("sheet.png", 64, 32);
     }
-    void TearDown() override {
-        SpriteFrameCache::getInstance()->removeAll();
-        engine::TextureCache::getInstance()->removeAllTextures();
-        engine::AutoreleasePool::getInstance()->drain();
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
     void write(const char* name, const std::string& text) { std::ofstream(folder / name) << text; }
 
     FakePlatform platform;
+    // The engine's services for this platform, dropped (textures first) before it.
+    engine::EngineContext context{&platform};
     std::filesystem::path folder;
 };
 

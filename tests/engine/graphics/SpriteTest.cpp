@@ -10,8 +10,8 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
 using engine::AffineTransform;
@@ -27,14 +27,9 @@ namespace {
 class SpriteTest : public testing::Test {
 protected:
     void SetUp() override {
-        engine::setCurrentPlatform(&platform);
         engine::FileUtils::getInstance()->setAssetsRoot("/assets");
         platform.setTextureSize("card.png", 128, 128);
         platform.setTextureSize("wide.png", 100, 50);
-    }
-    void TearDown() override {
-        engine::AutoreleasePool::getInstance()->drain();
-        engine::TextureCache::getInstance()->removeAllTextures();
     }
     // Draws one sprite alone; the surface is 480 x 800 pixels.
     const FakePlatform::DrawRecord& drawAlone(Sprite* sprite) {
@@ -45,6 +40,8 @@ protected:
         return platform.draws().front();
     }
     FakePlatform platform;
+    // The engine's services for this platform, dropped (textures first) before it.
+    engine::EngineContext context{&platform};
 };
 
 void expectRect(const PixelRect& actual, const PixelRect& expected, const char* what) {

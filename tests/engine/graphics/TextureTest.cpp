@@ -12,8 +12,8 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureCache.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/services/FileUtils.h"
-#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
 using engine::Director;
@@ -30,16 +30,13 @@ Sampling samplingOf(const Texture* texture) { return texture->backendTexture()->
 class TextureCacheTest : public testing::Test {
 protected:
     void SetUp() override {
-        engine::setCurrentPlatform(&platform);
         engine::FileUtils::getInstance()->setAssetsRoot("/assets");
         platform.setTextureSize("card.png", 128, 64);
         platform.markMissing("gone.png");
     }
-    void TearDown() override {
-        engine::AutoreleasePool::getInstance()->drain();
-        TextureCache::getInstance()->removeAllTextures();
-    }
     FakePlatform platform;
+    // The engine's services for this platform, dropped (textures first) before it.
+    engine::EngineContext context{&platform};
 };
 
 }  // namespace

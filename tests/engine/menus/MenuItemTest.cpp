@@ -17,6 +17,7 @@
 #include "engine/menus/MenuItemSprite.h"
 #include "engine/menus/MenuItemToggle.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/Platform.h"
@@ -190,7 +191,6 @@ protected:
         config.pixelHeight = 480;
         platform.openSurface(config);
         platform.setTextureSize("tile.png", 128, 128);
-        engine::setCurrentPlatform(&platform);
         engine::RenderView::getInstance()->setFrameSize(320, 480);
         Director::getInstance()->setRenderView(engine::RenderView::getInstance());
     }
@@ -223,6 +223,8 @@ protected:
         }
     }
     FakePlatform platform;
+    // The engine's services for this platform, dropped (textures first) before it.
+    engine::EngineContext context{&platform};
 };
 
 TEST_P(SizedPictureTest, ItemIsWhereItsPictureIsDrawnAndATapOnThePictureChoosesIt) {
@@ -311,7 +313,7 @@ TEST_F(MenuItemTest, ImageItemShowsSpritesOfItsFilesAndSkipsTheOnesNotNamed) {
     FakePlatform platform;
     platform.setTextureSize("close.png", 60, 30);
     platform.setTextureSize("close_down.png", 60, 30);
-    engine::setCurrentPlatform(&platform);
+    engine::EngineContext context(&platform);
     engine::MenuItemImage* item = engine::MenuItemImage::create("close.png", "close_down.png", nullptr, &recorder,
                                                                 menu_selector(Recorder::onCall));
     ASSERT_NE(item, nullptr);

@@ -8,6 +8,7 @@
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Application.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
@@ -90,7 +91,7 @@ TEST(Director, TouchesArriveInWorldPointsWithYFlippedAndScaled) {
 // pictures keep their pixels per point; touches and drawing follow the surface.
 TEST(Director, ASurfaceScaleOfItsOwnFitsTheSamePointsIntoAnotherSurface) {
     FakePlatform platform;
-    engine::setCurrentPlatform(&platform);
+    engine::EngineContext context(&platform);
     engine::FileUtils::getInstance()->setAssetsRoot("/assets");
     platform.setTextureSize("card.png", 128, 128);
     engine::RenderView::getInstance()->setFrameSize(1170.0f, 2532.0f);
@@ -123,10 +124,6 @@ TEST(Director, ASurfaceScaleOfItsOwnFitsTheSamePointsIntoAnotherSurface) {
 
     director->setSurfaceScale(0.0f);
     EXPECT_FLOAT_EQ(director->getSurfaceScale(), 3.0f) << "0 follows the content scale factor again";
-    director->purge();
-    engine::AutoreleasePool::getInstance()->drain();
-    engine::TextureCache::getInstance()->removeAllTextures();
-    engine::setCurrentPlatform(nullptr);
 }
 
 TEST(Director, ReplaceSceneTakesEffectDuringTheNextFrame) {
@@ -254,7 +251,6 @@ TEST(Director, ReplacingABusyScene100TimesLeaksNothing) {
 class DirectorIdle : public testing::Test {
 protected:
     void SetUp() override {
-        engine::setCurrentPlatform(&platform);
         layer = InputLayer::create();
         director->runWithScene(sceneWith(layer));
         director->mainLoop(0.0);
@@ -263,10 +259,11 @@ protected:
         director->resume();
         director->purge();
         engine::AutoreleasePool::getInstance()->drain();
-        engine::setCurrentPlatform(nullptr);
     }
-    Director* director = Director::getInstance();
     FakePlatform platform;
+    // The engine's services for this platform, dropped (textures first) before it.
+    engine::EngineContext context{&platform};
+    Director* director = Director::getInstance();
     InputLayer* layer = nullptr;
 };
 

@@ -14,11 +14,11 @@
 #include "engine/menus/Menu.h"
 #include "engine/menus/MenuItem.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/EngineContext.h"
 #include "engine/scene/KeyboardNavigator.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
-#include "engine/services/Platform.h"
 #include "support/engine/FakePlatform.h"
 
 namespace {
@@ -88,10 +88,11 @@ public:
 class KeyboardNavigatorTest : public testing::Test {
 protected:
     FakePlatform platform;
+    // The engine's services for this platform, dropped (textures first) before it.
+    engine::EngineContext context{&platform};
     engine::Scene* scene = nullptr;  // not retained: owned by the director
 
     void SetUp() override {
-        engine::setCurrentPlatform(&platform);
         engine::RenderView::getInstance()->setFrameSize(480.0f, 800.0f);
         Director::getInstance()->setRenderView(engine::RenderView::getInstance());
         scene = engine::Scene::create();

@@ -111,8 +111,18 @@ void FakePlatform::beginFrame(const Tint& clearColor) {
     mDraws.clear();
 }
 
+void FakePlatform::standInFor(const engine::backend::Platform& real) {
+    mConfig.pixelWidth = real.pixelWidth();
+    mConfig.pixelHeight = real.pixelHeight();
+    mConfig.contentScale = real.contentScale();
+}
+
 void FakePlatform::drawTexture(const Texture& texture, const PixelRect& src, const PixelRect& dst, const Tint& tint,
                                BlendMode blend, bool flipX, bool flipY) {
+    ++mDrawCalls;
+    if (!mRecordingDraws) {
+        return;
+    }
     DrawRecord record;
     record.kind = DrawRecord::Kind::Texture;
     record.texture = &texture;
@@ -128,6 +138,10 @@ void FakePlatform::drawTexture(const Texture& texture, const PixelRect& src, con
 
 void FakePlatform::drawTriangles(const Texture* texture, const Vertex* vertices, int vertexCount, const int* indices,
                                  int indexCount, BlendMode blend) {
+    ++mDrawCalls;
+    if (!mRecordingDraws) {
+        return;
+    }
     DrawRecord record;
     record.kind = DrawRecord::Kind::Triangles;
     record.texture = texture;
@@ -142,7 +156,21 @@ void FakePlatform::drawTriangles(const Texture* texture, const Vertex* vertices,
     mDraws.push_back(std::move(record));
 }
 
+void FakePlatform::drawTextureRects(const Texture& texture, const engine::backend::TintedRect* rects, int count,
+                                    BlendMode blend) {
+    if (!mRecordingDraws) {
+        ++mDrawCalls;
+        return;
+    }
+    // Recorded as the triangles the engine's default makes of them.
+    Platform::drawTextureRects(texture, rects, count, blend);
+}
+
 void FakePlatform::drawLines(const Vertex* points, int count, bool closed, float width) {
+    ++mDrawCalls;
+    if (!mRecordingDraws) {
+        return;
+    }
     DrawRecord record;
     record.kind = DrawRecord::Kind::Lines;
     if (points != nullptr && count > 0) {

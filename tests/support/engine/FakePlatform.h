@@ -5,7 +5,7 @@
 //
 // Typical use:
 //     FakePlatform platform;
-//     engine::setCurrentPlatform(&platform);   // cleared again when platform is destroyed
+//     engine::EngineContext context(&platform);   // the engine's services on it, dropped first
 //     platform.setTextureSize("card.png", 128, 256);
 //     platform.markMissing("gone.png");
 //     ... drive the engine ...
@@ -93,6 +93,11 @@ public:
     // False makes userDataFolder answer "" (no writable folder).
     void setUserDataAvailable(bool available) { mUserDataAvailable = available; }
     void setOpenSurfaceFails(bool fails) { mOpenSurfaceFails = fails; }
+    // False: draw calls are counted and nothing of them kept, so that what is left of a frame
+    // is the engine's own work (the benchmarks stand this in for the real platform).
+    void setRecordingDraws(bool recording) { mRecordingDraws = recording; }
+    // Stands in for a real platform: its surface's size and density.
+    void standInFor(const engine::backend::Platform& real);
 
     // --- what the engine asked ---
     const engine::backend::SurfaceConfig& surfaceConfig() const { return mConfig; }
@@ -101,6 +106,8 @@ public:
     const std::vector<TextRecord>& textsRendered() const { return mTextsRendered; }
     // The draw calls since the last beginFrame.
     const std::vector<DrawRecord>& draws() const { return mDraws; }
+    // Every draw call made, recorded or not (a batch of rectangles is one).
+    long long drawCalls() const { return mDrawCalls; }
     int framesBegun() const { return mFramesBegun; }
     int framesEnded() const { return mFramesEnded; }
     const engine::backend::Tint& lastClearColor() const { return mClearColor; }
@@ -134,6 +141,8 @@ public:
                      engine::backend::BlendMode blend, bool flipX = false, bool flipY = false) override;
     void drawTriangles(const engine::backend::Texture* texture, const engine::backend::Vertex* vertices,
                        int vertexCount, const int* indices, int indexCount, engine::backend::BlendMode blend) override;
+    void drawTextureRects(const engine::backend::Texture& texture, const engine::backend::TintedRect* rects, int count,
+                          engine::backend::BlendMode blend) override;
     void drawLines(const engine::backend::Vertex* points, int count, bool closed, float width) override;
     void endFrame() override { ++mFramesEnded; }
     bool saveScreenshot(const std::string& path) override;
@@ -161,6 +170,8 @@ private:
     double mTime = 0.0;
     bool mUserDataAvailable = true;
     bool mOpenSurfaceFails = false;
+    bool mRecordingDraws = true;
+    long long mDrawCalls = 0;
 
     std::vector<std::string> mTexturesLoaded;
     int mTexturesCreated = 0;

@@ -1,7 +1,6 @@
 #include "support/game/GameFixture.h"
 
-#include "app/GameApplication.h"
-#include "app/GameServices.h"
+#include "app/GameHost.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +17,6 @@
 #include "engine/input/Touch.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Director.h"
-#include "engine/scene/EngineContext.h"
 #include "engine/scene/RenderView.h"
 #include "engine/scene/Scene.h"
 #include "engine/services/FileUtils.h"
@@ -30,27 +28,40 @@
 #include "levels/Stage.h"
 #include "menus/MenuManager.h"
 
+namespace {
+// The host's two methods the game's classes ask for: the banner strip and the score.
+struct FixtureHost {
+    float bannerHeight = 0.0f;
+    int* scoresSubmitted = nullptr;
+
+    void registerMethods() {
+        const float banner = bannerHeight;
+        hostcontract::registerHostMethod(hostcontract::kGetAdsHeight,
+                                         [banner] { return engine::HostBridge::HostValue(banner); });
+        int* submitted = scoresSubmitted;
+        hostcontract::registerHostMethod(hostcontract::kSubmitScore, [submitted] {
+            ++*submitted;
+            return engine::HostBridge::HostValue();
+        });
+    }
+    void attach(engine::Director*) {}
+};
+}  // namespace
+
 void GameFixture::SetUp() {
-    mContext = std::make_unique<engine::EngineContext>(&platform);
-    engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
-    engine::RenderView::getInstance()->setFrameSize(windowSize.width, windowSize.height);
-    engine::Director::getInstance()->setRenderView(engine::RenderView::getInstance());
-    const float banner = bannerHeight;
-    hostcontract::registerHostMethod(hostcontract::kGetAdsHeight,
-                                     [banner] { return engine::HostBridge::HostValue(banner); });
-    hostcontract::registerHostMethod(hostcontract::kSubmitScore, [this] {
-        ++scoresSubmitted;
-        return engine::HostBridge::HostValue();
-    });
-    // The services exactly as the application starts them.
-    GameApplication::initUtils();
+    // The services exactly as the application starts them, on a surface of the window's size.
+    engine::backend::SurfaceConfig surface;
+    surface.pixelWidth = static_cast<int>(windowSize.width);
+    surface.pixelHeight = static_cast<int>(windowSize.height);
+    surface.offscreen = true;
+    mHost = std::make_unique<GameHost>();
+    ASSERT_TRUE(mHost->open(platform, {CARD_RECALL_ASSETS_DIR, surface}));
+    mHost->addServices(std::make_unique<FixtureHost>(FixtureHost{bannerHeight, &scoresSubmitted}));
+    ASSERT_TRUE(mHost->startServices());
 }
 
 void GameFixture::TearDown() {
-    engine::Director::getInstance()->purge();
-    engine::AutoreleasePool::getInstance()->drain();
-    GameServices::stop();
-    mContext.reset();
+    mHost.reset();
     if (!mLevelRoot.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(mLevelRoot, ignored);  // the links go, not what they point at

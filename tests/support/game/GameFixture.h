@@ -1,7 +1,8 @@
 #pragma once
 // A fixture for the game's own classes: a recording platform and a recording host, the shipped
 // assets as the assets root, a 480 x 800 window (scale factor 1.5, or the size a derived fixture
-// sets) and the game's services started in the application's order. Time is virtual: advance()
+// sets) and the game's services started in the application's order, through GameHost as every
+// host starts them (no first scene), and stopped again at the end. Time is virtual: advance()
 // drives the director's frames with the dt it is given, and touches and the back key reach the
 // game through the engine's own dispatchers.
 //
@@ -17,8 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "app/GameHost.h"
 #include "engine/core/Types.h"
-#include "engine/scene/EngineContext.h"
 #include "support/engine/FakePlatform.h"
 
 class GameCard;
@@ -78,7 +79,7 @@ protected:
     float bannerHeight = 0.0f;
 
 private:
-    std::unique_ptr<engine::EngineContext> mContext;
+    std::unique_ptr<GameHost> mHost;
     std::filesystem::path mLevelRoot;
     int mTouchId = 100;
 };

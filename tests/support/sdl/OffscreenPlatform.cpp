@@ -26,3 +26,13 @@ std::unique_ptr<engine::backend::Platform> openOffscreenPlatform(int pixelWidth,
     engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
     return platform;
 }
+
+OffscreenEngine openOffscreenEngine(int pixelWidth, int pixelHeight, float contentScale) {
+    OffscreenEngine opened;
+    opened.platform = openOffscreenPlatform(pixelWidth, pixelHeight, contentScale);
+    if (opened.platform != nullptr) {
+        opened.context = std::make_unique<engine::EngineContext>(opened.platform.get());
+        engine::FileUtils::getInstance()->setAssetsRoot(CARD_RECALL_ASSETS_DIR);
+    }
+    return opened;
+}

@@ -1,4 +1,4 @@
-#include "RecordingPlatform.h"
+#include "support/scenario/RecordingPlatform.h"
 
 namespace {
 class RecordedSound : public engine::backend::Sound {

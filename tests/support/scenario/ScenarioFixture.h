@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "RecordingPlatform.h"
 #include "app/GameHost.h"
 #include "engine/core/Types.h"
+#include "support/scenario/RecordingPlatform.h"
 
 namespace engine {
 class Director;

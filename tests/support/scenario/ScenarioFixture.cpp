@@ -1,4 +1,4 @@
-#include "ScenarioFixture.h"
+#include "support/scenario/ScenarioFixture.h"
 
 #include <cstdio>
 #include <cstdlib>
