@@ -40,7 +40,7 @@ EM_JS(void, card_recall_fetch_music, (const char* path), {
 });
 // The page's ?lang= when it has one, else the browser's languages, best first, as one list.
 // Cut short: it is outside text, and a few tags are all the choice needs.
-EM_JS(int, card_recall_language_wishes, (char* out, int size), {
+EM_JS(void, card_recall_language_wishes, (char* out, int size), {
     var params = new URLSearchParams(location.search);
     var wishes = params.has("lang") ? params.get("lang")
                                     : (navigator.languages || [navigator.language || ""]).join(",");

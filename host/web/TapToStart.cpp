@@ -52,8 +52,7 @@ void TapToStart::draw() {
     const auto width = static_cast<float>(mPlatform.pixelWidth());
     const auto height = static_cast<float>(mPlatform.pixelHeight());
     mPlatform.beginFrame(Tint{0.08f, 0.1f, 0.16f, 1.0f});
-    if (const engine::backend::Texture* background =
-            mBackground != nullptr ? mBackground->backendTexture() : nullptr) {
+    if (const engine::backend::Texture* background = mBackground != nullptr ? mBackground->backendTexture() : nullptr) {
         // Stretched over the whole surface, as the main menu draws it: the menu then follows
         // this frame without a jump.
         const auto bw = static_cast<float>(background->pixelWidth());

@@ -93,7 +93,9 @@ const char* languageFromEnvironment(const std::function<const char*(const char*)
             break;
         }
     }
-    if (locale.empty() || isPlainLocale(locale)) {
+    // Exactly "C" or "POSIX", as glibc's gettext has it: "C.UTF-8" is no reason to ignore
+    // LANGUAGE (Debian 12's ls, with LANG=C.UTF-8 LANGUAGE=de, speaks German).
+    if (locale.empty() || locale == "C" || locale == "POSIX") {
         return kDefaultLanguage;
     }
     if (const char* list = lookup("LANGUAGE"); list != nullptr && *list != '\0') {

@@ -27,8 +27,9 @@ const char* matchLanguage(std::string_view wish);
 const char* chooseLanguage(std::string_view wishes, std::string_view separators = ":,");
 
 // The language the environment asks for, read the way gettext reads it: the locale of messages
-// is the first set of LC_ALL, LC_MESSAGES and LANG; when that is unset, "C" or "POSIX", the texts
-// are English and LANGUAGE is not read; otherwise LANGUAGE's list, when set, decides (a list
+// is the first set of LC_ALL, LC_MESSAGES and LANG; when that is unset, "C" or "POSIX" (not
+// "C.UTF-8"), the texts are English and LANGUAGE is not read; otherwise LANGUAGE's list, when set,
+// decides (a list
 // naming no shipped language gives English, as gettext's untranslated texts), else the locale
 // does. lookup gives a variable's value, or null when it is unset (std::getenv does).
 const char* languageFromEnvironment(const std::function<const char*(const char*)>& lookup);

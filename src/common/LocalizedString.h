@@ -24,12 +24,13 @@
 #include <string>
 #include <string_view>
 
-// The largest strings file read (each file on its own). The game's own is under a kilobyte; a larger file is not
-// read at all, and every key then shows itself, as with a missing file.
+// The largest strings file read, each file on its own. The game's own are about two kilobytes;
+// a larger file is not read at all: its keys then show their English text, or themselves when
+// the English file is the one too large, as with a missing file.
 constexpr std::size_t kMaxStringsFileBytes = 1024 * 1024;
 
-// The text of key. A key that is not in the table, or a missing or unreadable strings file,
-// gives key itself (valid as long as the caller's key). The call that loads the file answers
+// The text of key in the chosen language, else in English. A key that neither file defines, or
+// missing or unreadable strings files, give key itself (valid as long as the caller's key). The call that loads the file answers
 // key itself for a key defined with an empty value; later calls answer the empty text. Text
 // from the table stays valid for the life of the process. A null key gives "".
 const char* localizedString(const char* key);

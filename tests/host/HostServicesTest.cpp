@@ -6,6 +6,7 @@
 #include "HostServices.h"
 #include "LeaderboardOverlay.h"
 #include "NoticeOverlay.h"
+#include "common/LocalizedString.h"
 #include "common/ScoreUtility.h"
 #include "menus/MenuScene.h"
 #include "menus/NextLevelMenu.h"
@@ -97,6 +98,8 @@ protected:
     bool virtualClock = false;
     std::string moreGamesUrl = "https://example.org/more-games";
     std::string noMoreGamesPage;
+    // The game's text lookup, when the host is to use the game's words (useGameTexts).
+    std::function<const char*(const char*)> gameTexts;
 
     void start(int width = 480, int height = 800, float banner = 0.0f, std::string leaderboardPath = "use default") {
         fs::create_directories(folder);
@@ -113,6 +116,9 @@ protected:
         settings.bannerHeight = banner;
         settings.moreGamesUrl = moreGamesUrl;
         settings.noMoreGamesPage = noMoreGamesPage;
+        if (gameTexts) {
+            useGameTexts(settings, gameTexts);
+        }
         if (virtualClock) {
             settings.clock = [this] { return clock; };
         }
@@ -256,6 +262,20 @@ TEST_F(HostServicesTest, EmptyLeaderboardSaysSo) {
                                         "Win a challenge level to get on the board", "Click or press Esc to close"}));
     EXPECT_EQ(services->overlay()->markedRow(), "");
     keepPicture("leaderboard-empty.png");
+}
+
+TEST_F(HostServicesTest, ThePanelSpeaksTheGamesLanguage) {
+    ASSERT_STREQ(setLanguage("pl"), "pl");
+    gameTexts = localizedString;
+    ASSERT_NO_FATAL_FAILURE(start());
+    callVoid(hostcontract::kShowLeaderboard);
+    frame();
+    const auto lines = services->overlay()->linesShown();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], localizedString("menu.high.scores"));
+    EXPECT_EQ(lines[0], "Najlepsze wyniki");
+    EXPECT_EQ(lines[1], localizedString("scores.none"));
+    EXPECT_EQ(lines[2], localizedString("scores.hint"));
 }
 
 TEST_F(HostServicesTest, EscapeClickBackKeyOrEnterPutsItAwayAndNothingReachesTheGame) {

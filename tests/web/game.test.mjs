@@ -284,3 +284,26 @@ test('with the browser\'s storage failing, a won level still puts its total on t
   await waitForState(page, 'the leaderboard', (s) => s.overlays.includes('LeaderboardOverlay'));
   await closeClean(context, page);
 });
+
+test('the page speaks the language asked for: ?lang=de over the browser\'s own, the browser\'s without it', async () => {
+  const context = await session.browser.newContext({ ...PHONE, locale: 'pl-PL' });
+  const german = await openPhonePage(context);
+  await german.goto(`${session.server.url}?lang=de`);
+  await waitForMark(german, 'card-recall:tap-to-start');
+  await german.touchscreen.tap(PHONE.viewport.width / 2, PHONE.viewport.height / 2);
+  const state = await waitForState(german, 'the main menu in German',
+    (s) => s.layer === 'GameMenu' && entry(s, 'Herausforderung'));
+  assert.equal(state.language, 'de');
+  assert.ok(entry(state, 'Spielanleitung'), JSON.stringify(state.items.map((item) => item.text)));
+  await canvasPicture(german, join(shots, 'main-menu-de.png'));
+
+  const polish = await openPhonePage(context);
+  await polish.goto(session.server.url);
+  await waitForMark(polish, 'card-recall:tap-to-start');
+  await canvasPicture(polish, join(shots, 'tap-to-start-pl.png'));
+  await polish.touchscreen.tap(PHONE.viewport.width / 2, PHONE.viewport.height / 2);
+  const own = await waitForState(polish, 'the main menu in the browser\'s Polish',
+    (s) => s.layer === 'GameMenu' && entry(s, 'Wyzwanie'));
+  assert.equal(own.language, 'pl');
+  await closeClean(context, german, polish);
+});

@@ -39,7 +39,7 @@ STRINGS = {
     "loss.time": "Se acabó el tiempo",
     "loss.wrong.card": "Carta equivocada",
     "practice.won": "¡Nivel ganado!",
-    "practice.lost": "Perdiste: carta equivocada",
+    "practice.lost": "Nivel perdido: carta equivocada",
     "quit.confirm": "Pulsa Esc otra vez para salir",
     "scores.none": "Aún no hay récords",
     "scores.hint": "Gana un nivel del desafío para aparecer",

@@ -15,7 +15,7 @@ STRINGS = {
     "menu.practice": "Oefenen",
     "menu.high.scores": "Topscores",
     "menu.more.games": "Meer spellen",
-    "more.games.unavailable": "De pagina kon niet worden geopend",
+    "more.games.unavailable": "De pagina ging niet open",
     "more.games.coming": "Er komen meer spellen aan",
     "main.menu": "Hoofdmenu",
     "next.level": "Volgend level",
@@ -30,7 +30,7 @@ STRINGS = {
     "how.to.play": "Zo speel je",
     "how.to.play.memorise": "Onthoud de rij kaarten onderaan.",
     "how.to.play.start": "Tik ergens om te starten: de rij draait om.",
-    "how.to.play.order": "Tik de kaarten in het rooster op volgorde.",
+    "how.to.play.order": "Tik de kaarten in het rooster op volgorde aan.",
     "how.to.play.clock":
         "De klok loopt vanaf de start. Elke goede\\nkaart geeft extra seconden, en elke\\nseconde die overblijft is tien punten.",
     "how.to.play.buzz": "Met geluid trilt de telefoon bij elke kaart.",

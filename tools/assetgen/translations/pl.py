@@ -38,7 +38,7 @@ STRINGS = {
     "hint.order": "Teraz wskazuj karty w tej kolejności",
     "loss.time": "Koniec czasu",
     "loss.wrong.card": "Zła karta",
-    "practice.won": "Poziom wygrany!",
+    "practice.won": "Poziom zaliczony!",
     "practice.lost": "Przegrana: zła karta",
     "quit.confirm": "Naciśnij Esc ponownie, aby wyjść",
     "scores.none": "Brak wyników",
