@@ -272,8 +272,10 @@ TEST_F(HostServicesTest, ThePanelSpeaksTheGamesLanguage) {
     frame();
     const auto lines = services->overlay()->linesShown();
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], localizedString("menu.high.scores"));
-    EXPECT_EQ(lines[0], "Najlepsze wyniki");
+    // The title, then the tab that turns to the progress page.
+    EXPECT_EQ(lines[0],
+              std::string(localizedString("menu.high.scores")) + " " + localizedString("progress.tab") + " >");
+    EXPECT_EQ(lines[0], "Najlepsze wyniki Postępy >");
     EXPECT_EQ(lines[1], localizedString("scores.none"));
     EXPECT_EQ(lines[2], localizedString("scores.hint"));
 }
