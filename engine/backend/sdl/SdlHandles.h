@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <SDL_ttf.h>
 
 #include <memory>
 
@@ -20,9 +19,6 @@ struct SdlSurfaceDeleter {
 };
 struct SdlRendererDeleter {
     void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-};
-struct SdlFontDeleter {
-    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };
 struct SdlChunkDeleter {
     void operator()(Mix_Chunk* chunk) const {
@@ -57,7 +53,6 @@ struct SdlSubsystems {
 
 using SdlWindowPtr = std::unique_ptr<SDL_Window, SdlWindowDeleter>;
 using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
-using SdlFontPtr = std::unique_ptr<TTF_Font, SdlFontDeleter>;
 using SdlChunkPtr = std::unique_ptr<Mix_Chunk, SdlChunkDeleter>;
 using SdlMusicPtr = std::unique_ptr<Mix_Music, SdlMusicDeleter>;
 
