@@ -21,6 +21,7 @@
 #include <iterator>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace engine::backend {
@@ -32,6 +33,9 @@ constexpr Uint16 kBufferFrames = 1024;
 // hundreds of megabytes. Music in a WAV file is held whole too (tools and tests use it).
 constexpr std::size_t kMostEffectFrames = 60 * static_cast<std::size_t>(kRate);
 constexpr std::streamoff kLargestEffectFile = 8 << 20;
+// The rates a WAV file may have: past them it is damaged, not a recording.
+constexpr int kLowestRate = 1000;
+constexpr int kHighestRate = 384000;
 
 class MixerDevice;
 std::mutex gOpenLock;
@@ -68,8 +72,38 @@ bool isWave(std::span<const std::uint8_t> head) {
            std::memcmp(head.data() + 8, "WAVE", 4) == 0;
 }
 
+std::uint32_t littleEndian32(const std::uint8_t* at) {
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+void putLittleEndian32(std::uint8_t* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) {
+        at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+    }
+}
+
+// SDL believes a chunk's stated size and allocates that much before it reads: a chunk that says
+// it is longer than what the file has left is cut to what is there, so that a file cut short
+// plays what it has and a lying header costs no more than the file's size.
+void cutChunksToTheFile(std::vector<std::uint8_t>& bytes) {
+    std::size_t at = 12;
+    while (at + 8 <= bytes.size()) {
+        const std::size_t room = bytes.size() - at - 8;
+        std::uint32_t length = littleEndian32(bytes.data() + at + 4);
+        if (length > room) {
+            length = static_cast<std::uint32_t>(room);
+            putLittleEndian32(bytes.data() + at + 4, length);
+        }
+        at += 8 + length + (length & 1);
+    }
+    putLittleEndian32(bytes.data() + 4, std::min<std::uint32_t>(littleEndian32(bytes.data() + 4),
+                                                                static_cast<std::uint32_t>(bytes.size() - 8)));
+}
+
 // A WAV file through SDL's reader, converted to the mixer's format by an SDL_AudioStream.
-bool decodeWave(std::span<const std::uint8_t> bytes, PcmClip& into, std::string& why) {
+bool decodeWave(std::vector<std::uint8_t>& bytes, PcmClip& into, std::string& why) {
+    cutChunksToTheFile(bytes);
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
@@ -80,8 +114,14 @@ bool decodeWave(std::span<const std::uint8_t> bytes, PcmClip& into, std::string&
     }
     const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> wave(buffer, &SDL_FreeWAV);
     const auto frameBytes = static_cast<std::uint64_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes == 0 || spec.freq <= 0) {
+    if (frameBytes == 0) {
         why = "no samples";
+        return false;
+    }
+    // SDL reads any rate up to INT_MAX, but its converter overflows its own buffer sizes far
+    // below that.
+    if (spec.freq < kLowestRate || spec.freq > kHighestRate) {
+        why = "a sample rate of " + std::to_string(spec.freq) + " Hz";
         return false;
     }
     const std::uint64_t frames = length / frameBytes;

@@ -145,6 +145,7 @@ TEST_F(SdlSoundFileTest, BadFilesAreSaidOnceAndStaySilent) {
         {"zero-rate.wav", wave(0, 1000)},
         {"one-hertz.wav", wave(1, 100000)},  // more than a day of sound at the device's rate
         {"huge-rate.wav", wave(0xffffffffu, 1000)},
+        {"two-gigahertz.wav", wave(2000000000u, 1000)},  // overflows SDL's converter
     };
     auto platform = engine::backend::createSdlPlatform();
     for (const auto& bad : cases) {
