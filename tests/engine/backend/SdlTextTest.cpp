@@ -153,6 +153,19 @@ TEST_F(SdlTextTest, BadUtf8AndMissingCharactersDrawTheFontsMissingGlyph) {
     }
 }
 
+TEST_F(SdlTextTest, ATextTooLargeForAnyTextureIsRefusedBeforeItsPixelsAreMade) {
+    SdlFont* huge = fonts.font(kFontPath, 1000);
+    ASSERT_NE(huge, nullptr);
+    std::vector<std::string> lines;
+    engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    EXPECT_EQ(engine::backend::renderTextSurface(*huge, std::string(40, 'W'), TextAlign::Left), nullptr);
+    engine::setLogSink(nullptr);
+    EXPECT_EQ(lines.size(), 1u);
+    const SdlSurfacePtr one = engine::backend::renderTextSurface(*huge, "W", TextAlign::Left);
+    ASSERT_NE(one, nullptr) << "one glyph at 1000 px still draws";
+    EXPECT_EQ(one->h, huge->lineHeight());
+}
+
 TEST(SdlFontCacheTest, AFontFileThatCannotBeReadIsReportedOnceAndRefused) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "card-recall-font-test";
     std::filesystem::create_directories(folder);
