@@ -44,6 +44,7 @@ const char* const kCases[] = {
     "bad \xFF\xFE bytes",
     "cut \xC3",
     "over\xF0\x9F\x98long \xC0\xAF \xED\xA0\x80",
+    "big \xF4\x90\x80\x80 \xE0\x80\x80 \xF5\x80 \xF8\x88\x80\x80\x80 \xC2",
     "tab\there",
     "cr\r\nlf",
     "jo\nabc",
