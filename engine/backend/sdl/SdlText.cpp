@@ -133,7 +133,11 @@ SdlSurfacePtr renderTextSurface(SdlFont& font, std::string_view utf8, TextAlign 
     }
     const int height = font.lineHeight() * static_cast<int>(lines.size());
     if (width > kLargestSide || height > kLargestSide) {
-        engine::logf("text of %d x %d pixels is too large to draw", width, height);
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            engine::logf("text of %d x %d pixels is too large to draw (and so is any other as large)", width, height);
+        }
         return nullptr;
     }
     SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), height, 32, SDL_PIXELFORMAT_ARGB8888));

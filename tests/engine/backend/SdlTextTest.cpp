@@ -159,8 +159,9 @@ TEST_F(SdlTextTest, ATextTooLargeForAnyTextureIsRefusedBeforeItsPixelsAreMade) {
     std::vector<std::string> lines;
     engine::setLogSink([&lines](const std::string& line) { lines.push_back(line); });
     EXPECT_EQ(engine::backend::renderTextSurface(*huge, std::string(40, 'W'), TextAlign::Left), nullptr);
+    EXPECT_EQ(engine::backend::renderTextSurface(*huge, std::string(30, 'W'), TextAlign::Left), nullptr);
     engine::setLogSink(nullptr);
-    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.size(), 1u) << "reported once";
     const SdlSurfacePtr one = engine::backend::renderTextSurface(*huge, "W", TextAlign::Left);
     ASSERT_NE(one, nullptr) << "one glyph at 1000 px still draws";
     EXPECT_EQ(one->h, huge->lineHeight());
