@@ -60,7 +60,7 @@ const SdlFont::Glyph* SdlFont::glyph(std::uint16_t index) {
     std::unique_ptr<Glyph> made;
     if (FT_Activate_Size(mSize) == 0 && FT_Load_Glyph(mFace, index, FT_LOAD_DEFAULT) == 0 &&
         FT_Render_Glyph(mFace->glyph, FT_RENDER_MODE_NORMAL) == 0) {
-        const FT_GlyphSlot slot = mFace->glyph;
+        const FT_GlyphSlotRec* slot = mFace->glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
         made = std::make_unique<Glyph>();
         made->left = slot->bitmap_left;
