@@ -1,6 +1,6 @@
 # The Debian packages of each use, sourced by the other scripts.
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libfreetype-dev
-  libsdl2-mixer-dev libxml2-dev libexpat1-dev libpng-dev)
+  libmpg123-dev libxml2-dev libexpat1-dev libpng-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox
   libxdamage-dev)
 # Measuring the game beside its peer (scripts/measure-peer).

@@ -20,7 +20,7 @@ def fail(msg):
 
 def lame_tag(mp3: Path):
     """Encoder delay and padding from the LAME tag, the numbers a gapless decoder (mpg123, which
-    SDL_mixer uses here) trims, so the effect starts at its first sample in the game."""
+    the desktop mixer decodes with) trims, so the effect starts at its first sample in the game."""
     data = mp3.read_bytes()[:4096]
     i = data.find(b"LAME")
     if i < 0:

@@ -3,6 +3,8 @@
 
 #include "engine/backend/sdl/SdlSound.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -21,57 +23,23 @@ constexpr bool kOpensOnAThread = true;
 // At most this many effects wait for the device; a burst of taps beyond it is not worth keeping.
 constexpr std::size_t kMostWantedEffects = 8;
 
-// Starts SDL's audio and opens the device through the mixer; false, said once, when there is none.
-bool openDevice(const SdlMixer* mixer) {
-    if (mixer == nullptr) {
-        return false;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        engine::logf("no audio, playing without sound: %s", SDL_GetError());
-        return false;
-    }
-    // Decoder libraries that are missing only make their files undecodable, so the result is
-    // not fatal.
-    mixer->init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (mixer->openAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        engine::logf("no audio device, playing without sound: %s", SDL_GetError());
-        mixer->quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 SdlAudio::~SdlAudio() {
     if (mOpener.joinable()) {
         mOpener.join();
-        if (mOpened.load() == 1) {
-            mMixer = sdlMixer();
-            mDevice = Device::Open;
-        }
     }
-    if (mDevice != Device::Open) {
-        return;
+    // The device is shared, and closes with its last holder; the music this one started ends
+    // with it.
+    if (mSound != nullptr && mStartedMusic) {
+        mSound->stopMusic();
     }
-    if (mMusic != nullptr) {
-        mMixer->haltMusic();
-        mMusic.reset();
-    }
-    mMixer->closeAudio();
-    // The mixer counts openings but not Mix_Init: unload the decoders only with the last user.
-    if (mMixer->querySpec(nullptr, nullptr, nullptr) == 0) {
-        mMixer->quit();
-    }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudio::ensureDevice() {
     if (mDevice == Device::Closed) {
-        const SdlMixer* mixer = sdlMixer();
-        mDevice = openDevice(mixer) ? Device::Open : Device::Failed;
-        mMixer = mDevice == Device::Open ? mixer : nullptr;
+        mSound = openSoundDevice();
+        mDevice = mSound != nullptr ? Device::Open : Device::Failed;
     }
     return mDevice == Device::Open;
 }
@@ -111,8 +79,8 @@ void SdlAudio::startOpening() {
     mDevice = Device::Opening;
     try {
         mOpener = std::thread([this] {
-            const bool open = openDevice(sdlMixer());
-            mOpened.store(open ? 1 : -1);
+            mFromThread = openSoundDevice();
+            mOpened.store(mFromThread != nullptr ? 1 : -1);
             // Wakes a main loop that sleeps until the next event; it then calls finishOpening.
             SDL_Event done{};
             done.type = mWakeEventType;
@@ -124,7 +92,8 @@ void SdlAudio::startOpening() {
         });
     } catch (const std::system_error&) {
         // No thread to be had: open it here, late rather than never.
-        mOpened.store(openDevice(sdlMixer()) ? 1 : -1);
+        mFromThread = openSoundDevice();
+        mOpened.store(mFromThread != nullptr ? 1 : -1);
         finishOpening();
     }
 }
@@ -138,7 +107,7 @@ void SdlAudio::finishOpening() {
     }
     const bool open = mOpened.load() == 1;
     mDevice = open ? Device::Open : Device::Failed;
-    mMixer = open ? sdlMixer() : nullptr;
+    mSound = std::move(mFromThread);
     std::vector<WantedEffect> effects;
     effects.swap(mWantedEffects);
     const WantedMusic music = mWanted;
@@ -182,9 +151,9 @@ void SdlAudio::playSound(Sound& sound) {
         }
         return;
     }
-    if (Mix_Chunk* chunk = effect->decodedChunk()) {
+    if (const DecodedSound* decoded = effect->decodedFor(*mSound)) {
         // With every channel busy the effect is dropped, as a phone would.
-        mMixer->playChannelTimed(-1, chunk, 0, -1);
+        mSound->play(*decoded);
     }
 }
 
@@ -204,21 +173,12 @@ bool SdlAudio::playMusic(const std::string& path, bool loop) {
         mWanted = WantedMusic{path, loop, true, false};
         return true;
     }
-    startMusicNow(path, loop);
-    return mMusic != nullptr;
+    return startMusicNow(path, loop);
 }
 
-void SdlAudio::startMusicNow(const std::string& path, bool loop) {
-    mMixer->haltMusic();
-    mMusic.reset(mMixer->loadMusic(path.c_str()));
-    if (mMusic == nullptr) {
-        engine::logf("cannot play music %s: %s", path.c_str(), SDL_GetError());
-        return;
-    }
-    if (mMixer->playMusic(mMusic.get(), loop ? -1 : 1) != 0) {
-        engine::logf("cannot play music %s: %s", path.c_str(), SDL_GetError());
-        mMusic.reset();
-    }
+bool SdlAudio::startMusicNow(const std::string& path, bool loop) {
+    mStartedMusic = mSound->startMusic(path, loop);
+    return mStartedMusic;
 }
 
 void SdlAudio::pauseMusic() {
@@ -226,10 +186,7 @@ void SdlAudio::pauseMusic() {
         mWanted.paused = mWanted.playing;
         return;
     }
-    // Mix_PauseMusic with nothing playing would leave the mixer "paused" until the next play.
-    if (isMusicPlaying()) {
-        mMixer->pauseMusic();
-    }
+    mSound->pauseMusic();
 }
 
 void SdlAudio::resumeMusic() {
@@ -237,9 +194,7 @@ void SdlAudio::resumeMusic() {
         mWanted.paused = false;
         return;
     }
-    if (mMixer->playingMusic() && mMixer->pausedMusic()) {
-        mMixer->resumeMusic();
-    }
+    mSound->resumeMusic();
 }
 
 void SdlAudio::stopMusic() {
@@ -247,16 +202,15 @@ void SdlAudio::stopMusic() {
         mWanted = WantedMusic{};
         return;
     }
-    mMixer->haltMusic();
-    mMusic.reset();
+    mSound->stopMusic();
+    mStartedMusic = false;
 }
 
 bool SdlAudio::isMusicPlaying() const {
     if (mDevice == Device::WaitingForFrame || mDevice == Device::Opening) {
         return mWanted.playing && !mWanted.paused;  // as asked: it starts so once the device is there
     }
-    // Mix_PlayingMusic stays true while paused.
-    return mDevice == Device::Open && mMixer->playingMusic() != 0 && mMixer->pausedMusic() == 0;
+    return mDevice == Device::Open && mSound->musicStarted() && !mSound->musicPaused();
 }
 
 }  // namespace engine::backend

@@ -1,9 +1,9 @@
 #pragma once
-// The SDL_mixer side of the backend: the audio device, opened (the mixer library with it) on the
-// first use of sound, the effects and the one music stream. Without a device every call is
-// silent, never an error, so a machine with no sound card plays the game mute.
+// The sound side of the backend: the audio device (SdlSoundDevice.h), opened on the first use of
+// sound, the effects and the one music stream. Without a device every call is silent, never an
+// error, so a machine with no sound card plays the game mute.
 //
-// Opening the device costs about 20 ms (the mixer's libraries, the sound server, the device),
+// Opening the device costs several milliseconds (the sound server, the device, the decoder),
 // so once a surface is open it never delays a frame: asked for before the first frame is shown,
 // it opens right after that frame, on a thread of its own. Until it is open the music is what
 // was asked of it (playing, paused, stopped) and starts when the device is there; effects asked
@@ -11,7 +11,7 @@
 // moment, and never a stall. With no surface (tests, tools) the device opens on the spot.
 
 #include "engine/backend/Backend.h"
-#include "engine/backend/sdl/SdlHandles.h"
+#include "engine/backend/sdl/SdlSoundDevice.h"
 
 #include <atomic>
 #include <cstdint>
@@ -59,16 +59,17 @@ private:
     // The device for a play: true when open now; otherwise asks for it as the state allows.
     bool wantDevice();
     void startOpening();
-    void startMusicNow(const std::string& path, bool loop);
+    bool startMusicNow(const std::string& path, bool loop);
 
     Device mDevice = Device::Closed;
     bool mDeferred = false;  // a surface is open: never open on the spot
     bool mFrameShown = false;
     std::uint32_t mWakeEventType = 0;
     std::thread mOpener;
-    std::atomic<int> mOpened{0};       // set by the thread: 1 open, -1 failed
-    const SdlMixer* mMixer = nullptr;  // set while open
-    SdlMusicPtr mMusic;
+    std::atomic<int> mOpened{0};               // set by the thread: 1 open, -1 failed
+    std::shared_ptr<SoundDevice> mFromThread;  // what the thread opened, read once it has ended
+    std::shared_ptr<SoundDevice> mSound;       // set while open
+    bool mStartedMusic = false;
 
     // What was asked of the music before the device was open.
     struct WantedMusic {

@@ -3,11 +3,8 @@
 // failed step frees what was made before it.
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <memory>
-
-#include "engine/backend/sdl/SdlMixer.h"
 
 namespace engine::backend {
 
@@ -20,21 +17,6 @@ struct SdlSurfaceDeleter {
 struct SdlRendererDeleter {
     void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
 };
-struct SdlChunkDeleter {
-    void operator()(Mix_Chunk* chunk) const {
-        if (const SdlMixer* mixer = sdlMixerIfOpen()) {
-            mixer->freeChunk(chunk);
-        }
-    }
-};
-struct SdlMusicDeleter {
-    void operator()(Mix_Music* music) const {
-        if (const SdlMixer* mixer = sdlMixerIfOpen()) {
-            mixer->freeMusic(music);
-        }
-    }
-};
-
 // The SDL subsystems one owner started; stopped when it goes, and SDL as a whole with the last.
 struct SdlSubsystems {
     Uint32 flags = 0;
@@ -53,8 +35,6 @@ struct SdlSubsystems {
 
 using SdlWindowPtr = std::unique_ptr<SDL_Window, SdlWindowDeleter>;
 using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
-using SdlChunkPtr = std::unique_ptr<Mix_Chunk, SdlChunkDeleter>;
-using SdlMusicPtr = std::unique_ptr<Mix_Music, SdlMusicDeleter>;
 
 // SDL_DestroyRenderer also destroys every texture made with it, so a texture may not destroy
 // itself once its renderer is gone. Textures keep a weak reference to the shared renderer and

@@ -1,20 +1,13 @@
 #include "engine/backend/sdl/SdlSound.h"
-#include "engine/core/Log.h"
-
-#include <cstdio>
 
 namespace engine::backend {
 
-Mix_Chunk* SdlSound::decodedChunk() {
-    const SdlMixer* mixer = sdlMixer();
-    if (mChunk == nullptr && !mDecodeFailed && mixer != nullptr) {
-        mChunk.reset(mixer->loadWavRw(SDL_RWFromFile(mPath.c_str(), "rb"), 1));
-        if (mChunk == nullptr) {
-            mDecodeFailed = true;
-            engine::logf("cannot decode sound %s: %s", mPath.c_str(), SDL_GetError());
-        }
+const DecodedSound* SdlSound::decodedFor(SoundDevice& device) {
+    if (mDecoded == nullptr && !mDecodeFailed) {
+        mDecoded = device.decode(mPath);
+        mDecodeFailed = mDecoded == nullptr;
     }
-    return mChunk.get();
+    return mDecoded.get();
 }
 
 }  // namespace engine::backend

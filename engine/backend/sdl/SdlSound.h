@@ -4,7 +4,7 @@
 // nor memory, and a file that does not decode is tried once and stays silent.
 
 #include "engine/backend/Backend.h"
-#include "engine/backend/sdl/SdlHandles.h"
+#include "engine/backend/sdl/SdlSoundDevice.h"
 
 #include <memory>
 #include <string>
@@ -18,13 +18,13 @@ public:
     const std::string& path() const { return mPath; }
     // Expires with this sound: an effect waiting for the device holds it, not the sound.
     std::weak_ptr<const bool> aliveToken() const { return mAlive; }
-    // The decoded chunk, decoding it now if this is the first call. Null when the file does not
-    // decode (said once on stderr). Needs the mixer's audio device open.
-    Mix_Chunk* decodedChunk();
+    // The effect decoded for the device, decoding it now if this is the first call. Null when
+    // the file does not decode (said once in the log).
+    const DecodedSound* decodedFor(SoundDevice& device);
 
 private:
     std::string mPath;
-    SdlChunkPtr mChunk;
+    std::unique_ptr<DecodedSound> mDecoded;
     bool mDecodeFailed = false;
     std::shared_ptr<const bool> mAlive = std::make_shared<const bool>(true);
 };

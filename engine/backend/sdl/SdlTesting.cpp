@@ -4,7 +4,7 @@
 #include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlFontCache.h"
 #include "engine/backend/sdl/SdlPlatform.h"
-#include "engine/backend/sdl/SdlSound.h"
+#include "engine/backend/sdl/SdlSoundDevice.h"
 
 #include <algorithm>
 
@@ -264,23 +264,20 @@ std::vector<char32_t> glyphsMissing(const std::string& fontPath, const std::stri
 }
 
 bool soundDecodes(const std::string& path) {
-    SdlAudio audio;
-    if (!audio.ensureDevice()) {
-        return false;
-    }
-    SdlSound sound(path);
-    return sound.decodedChunk() != nullptr;
+    const std::shared_ptr<SoundDevice> device = openSoundDevice();
+    return device != nullptr && device->decode(path) != nullptr;
 }
 
-int playingEffectCount() { return audioDeviceOpen() ? sdlMixerIfOpen()->playing(-1) : 0; }
-
-bool audioDeviceOpen() {
-    const SdlMixer* mixer = sdlMixerIfOpen();
-    return SDL_WasInit(SDL_INIT_AUDIO) != 0 && mixer != nullptr && mixer->querySpec(nullptr, nullptr, nullptr) != 0;
+int playingEffectCount() {
+    const std::shared_ptr<SoundDevice> device = openedSoundDevice();
+    return device != nullptr ? device->playingEffects() : 0;
 }
+
+bool audioDeviceOpen() { return SDL_WasInit(SDL_INIT_AUDIO) != 0 && openedSoundDevice() != nullptr; }
 
 bool mixerPlaysMusic() {
-    return audioDeviceOpen() && sdlMixerIfOpen()->playingMusic() != 0 && sdlMixerIfOpen()->pausedMusic() == 0;
+    const std::shared_ptr<SoundDevice> device = openedSoundDevice();
+    return device != nullptr && device->musicStarted() && !device->musicPaused();
 }
 
 }  // namespace engine::backend::sdltesting
