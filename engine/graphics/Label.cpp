@@ -30,14 +30,14 @@ std::string_view drawnPart(const std::string& text) {
 
 }  // namespace
 
-Label* Label::create(const char* text, const char* fontFile, float fontSize) {
+Label* Label::create(const char* text, const char* fontFile, float fontSize, backend::TextAlign alignment) {
     auto* label = new Label();
-    return engine::autoreleasedOrNull(label, label->initWithString(text, fontFile, fontSize));
+    return engine::autoreleasedOrNull(label, label->initWithString(text, fontFile, fontSize, alignment));
 }
 
 Label::~Label() = default;
 
-bool Label::initWithString(const char* text, const char* fontFile, float fontSize) {
+bool Label::initWithString(const char* text, const char* fontFile, float fontSize, backend::TextAlign alignment) {
     if (!Node::init()) {
         return false;
     }
@@ -47,6 +47,7 @@ bool Label::initWithString(const char* text, const char* fontFile, float fontSiz
     mFontPath = FileUtils::getInstance()->fullPathForFilename(mFontFile);
     // A negative or NaN size would reach the rasteriser as garbage.
     mFontSize = fontSize > 0.0f ? fontSize : 0.0f;
+    mAlignment = alignment;
     render();
     return true;
 }

@@ -33,9 +33,13 @@ public:
     static constexpr std::size_t kMaxLines = 64;
     static constexpr std::size_t kMaxBytes = 4096;
 
-    // fontFile is relative to the assets root; fontSize is in points.
-    static Label* create(const char* text, const char* fontFile, float fontSize);
-    bool initWithString(const char* text, const char* fontFile, float fontSize);
+    // fontFile is relative to the assets root; fontSize is in points. The lines are centred
+    // unless another alignment is given: a label made for another alignment is drawn once, not
+    // drawn centred and then again.
+    static Label* create(const char* text, const char* fontFile, float fontSize,
+                         backend::TextAlign alignment = backend::TextAlign::Center);
+    bool initWithString(const char* text, const char* fontFile, float fontSize,
+                        backend::TextAlign alignment = backend::TextAlign::Center);
     ~Label() override;
 
     // Renders again only when the text differs from the current one.

@@ -4,11 +4,11 @@
 #include "engine/graphics/Label.h"
 
 engine::Label* FontUtility::getLabel(const char* key, float fontSize) {
-    engine::Label* label = engine::Label::create(localizedString(key), kFontFile, fontSize);
+    engine::Label* label =
+        engine::Label::create(localizedString(key), kFontFile, fontSize, engine::backend::TextAlign::Left);
     if (label == nullptr) {
         return nullptr;
     }
-    label->setHorizontalAlignment(engine::backend::TextAlign::Left);
     label->setAnchorPoint(engine::Point(0.0f, 0.0f));
     return label;
 }

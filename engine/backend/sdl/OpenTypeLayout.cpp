@@ -178,31 +178,34 @@ std::vector<OpenTypeLayout::Lookup> OpenTypeLayout::lookupsOf(std::uint32_t tabl
     for (std::uint32_t i = 0; i < featureIndexCount; ++i) {
         featureIndices.push_back(bytes.u16(language + 6 + 2 * i));
     }
-    std::vector<std::uint16_t> lookupIndices;
+    // Each feature and each lookup once, however often the file names them.
+    std::vector<bool> featureSeen(0x10000, false);
+    std::vector<bool> lookupWanted(0x10000, false);
+    std::size_t featuresRead = 0;
     const std::uint32_t featureCount = bytes.u16(features);
     for (const std::uint16_t index : featureIndices) {
-        if (index >= featureCount) {
+        if (index >= featureCount || featureSeen[index] || featuresRead == kMaxFeatures) {
             continue;
         }
+        featureSeen[index] = true;
         const std::uint32_t record = features + 2 + 6u * index;
         if (std::find(featureTags.begin(), featureTags.end(), bytes.u32(record)) == featureTags.end()) {
             continue;
         }
+        ++featuresRead;
         const std::uint32_t feature = bytes.offset16(features, record + 4);
         const std::uint32_t count = feature != 0 ? bytes.u16(feature + 2) : 0;
         for (std::uint32_t i = 0; i < count; ++i) {
-            lookupIndices.push_back(bytes.u16(feature + 4 + 2 * i));
+            lookupWanted[bytes.u16(feature + 4 + 2 * i)] = true;
         }
     }
-    // A shaper applies the lookups of all the features of a stage in the order of the list.
-    std::sort(lookupIndices.begin(), lookupIndices.end());
-    lookupIndices.erase(std::unique(lookupIndices.begin(), lookupIndices.end()), lookupIndices.end());
 
+    // A shaper applies the lookups of all the features of a stage in the order of the list.
     std::vector<Lookup> result;
     const std::uint32_t lookupCount = bytes.u16(lookups);
-    for (const std::uint16_t index : lookupIndices) {
-        if (index >= lookupCount || result.size() == kMaxLookups) {
-            break;
+    for (std::uint32_t index = 0; index < lookupCount && result.size() < kMaxLookups; ++index) {
+        if (!lookupWanted[index]) {
+            continue;
         }
         const std::uint32_t lookup = bytes.offset16(lookups, lookups + 2 + 2u * index);
         if (lookup == 0) {
@@ -245,7 +248,7 @@ bool OpenTypeLayout::skipped(const Lookup& lookup, GlyphId glyph) const {
 
 std::pair<OpenTypeLayout::GlyphId, std::size_t> OpenTypeLayout::ligatureAt(std::uint32_t subtable,
                                                                            const std::vector<GlyphId>& glyphs,
-                                                                           std::size_t at) const {
+                                                                           std::size_t at, std::size_t& steps) const {
     const Bytes bytes{mFont};
     if (bytes.u16(subtable) != 1) {
         return {0, 0};
@@ -256,7 +259,7 @@ std::pair<OpenTypeLayout::GlyphId, std::size_t> OpenTypeLayout::ligatureAt(std::
     }
     const std::uint32_t set = bytes.offset16(subtable, subtable + 6 + 2u * static_cast<std::uint32_t>(index));
     const std::uint32_t count = set != 0 ? bytes.u16(set) : 0;
-    for (std::uint32_t i = 0; i < count; ++i) {
+    for (std::uint32_t i = 0; i < count && steps > 0; ++i, --steps) {
         const std::uint32_t ligature = bytes.offset16(set, set + 2 + 2 * i);
         const std::size_t components = ligature != 0 ? bytes.u16(ligature + 2) : 0;
         if (components == 0 || at + components > glyphs.size()) {
@@ -274,17 +277,16 @@ std::pair<OpenTypeLayout::GlyphId, std::size_t> OpenTypeLayout::ligatureAt(std::
 }
 
 void OpenTypeLayout::substitute(std::vector<GlyphId>& glyphs) const {
+    std::size_t steps = kStepsPerGlyph * glyphs.size();
     for (const Lookup& lookup : mLigatureLookups) {
         std::vector<GlyphId> out;
         out.reserve(glyphs.size());
         for (std::size_t i = 0; i < glyphs.size();) {
             std::pair<GlyphId, std::size_t> ligature{0, 0};
             if (!skipped(lookup, glyphs[i])) {
-                for (const std::uint32_t subtable : lookup.subtables) {
-                    ligature = ligatureAt(subtable, glyphs, i);
-                    if (ligature.second != 0) {
-                        break;
-                    }
+                for (std::size_t k = 0; k < lookup.subtables.size() && steps > 0 && ligature.second == 0;
+                     ++k, --steps) {
+                    ligature = ligatureAt(lookup.subtables[k], glyphs, i, steps);
                 }
             }
             if (ligature.second == 0) {
@@ -363,6 +365,7 @@ bool OpenTypeLayout::pairAdjustment(std::uint32_t subtable, GlyphId first, Glyph
 
 std::vector<int> OpenTypeLayout::kerning(const std::vector<GlyphId>& glyphs) const {
     std::vector<int> advances(glyphs.size(), 0);
+    std::size_t steps = kStepsPerGlyph * glyphs.size();
     for (const Lookup& lookup : mKerningLookups) {
         for (std::size_t i = 0; i + 1 < glyphs.size();) {
             if (skipped(lookup, glyphs[i])) {
@@ -378,11 +381,9 @@ std::vector<int> OpenTypeLayout::kerning(const std::vector<GlyphId>& glyphs) con
             }
             bool applied = false;
             bool secondTaken = false;
-            for (const std::uint32_t subtable : lookup.subtables) {
-                applied = pairAdjustment(subtable, glyphs[i], glyphs[next], advances[i], advances[next], secondTaken);
-                if (applied) {
-                    break;
-                }
+            for (std::size_t k = 0; k < lookup.subtables.size() && steps > 0 && !applied; ++k, --steps) {
+                applied = pairAdjustment(lookup.subtables[k], glyphs[i], glyphs[next], advances[i], advances[next],
+                                         secondTaken);
             }
             // A pair whose second glyph was adjusted too is done with; otherwise the second
             // glyph starts the next pair.

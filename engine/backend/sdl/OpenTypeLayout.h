@@ -19,9 +19,13 @@ class OpenTypeLayout {
 public:
     using GlyphId = std::uint16_t;
 
-    // Lookups beyond these are ignored: a real font has a handful of each.
+    // Lookups and features beyond these are ignored: a real font has a handful of each.
     static constexpr std::size_t kMaxLookups = 32;
     static constexpr std::size_t kMaxSubtables = 64;
+    static constexpr std::size_t kMaxFeatures = 64;
+    // The subtables tried and ligatures compared for a text, per glyph, at most; a real font
+    // needs a few. Past it the rest of the text is left as it is.
+    static constexpr std::size_t kStepsPerGlyph = 256;
 
     OpenTypeLayout() = default;
     // Reads the tables of `font` (a whole TrueType/OpenType file), which must outlive this.
@@ -43,7 +47,7 @@ private:
     bool skipped(const Lookup& lookup, GlyphId glyph) const;
     // The ligature glyph and how many glyphs it takes, for the glyphs from `at`; 0 taken if none.
     std::pair<GlyphId, std::size_t> ligatureAt(std::uint32_t subtable, const std::vector<GlyphId>& glyphs,
-                                               std::size_t at) const;
+                                               std::size_t at, std::size_t& steps) const;
     // The x advances a pair gets from one subtable; false if the subtable does not cover it.
     bool pairAdjustment(std::uint32_t subtable, GlyphId first, GlyphId second, int& firstAdvance, int& secondAdvance,
                         bool& secondTaken) const;

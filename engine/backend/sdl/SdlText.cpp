@@ -1,4 +1,5 @@
 #include "engine/backend/sdl/SdlText.h"
+#include "engine/core/Log.h"
 
 #include <algorithm>
 #include <vector>
@@ -7,6 +8,14 @@ namespace engine::backend {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// No texture is wider or taller than this on any renderer the game meets; a text past it is a
+// mistake (or a hostile strings file), refused before its pixels are allocated.
+constexpr int kLargestSide = 16384;
+
+Uint32* pixelRow(SDL_Surface& surface, int y) {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface.pixels) +
+                                     static_cast<std::ptrdiff_t>(y) * surface.pitch);
+}
 
 // The code points of a line; a malformed sequence gives one U+FFFD for its lead byte.
 std::vector<char32_t> codePoints(std::string_view utf8) {
@@ -123,12 +132,23 @@ SdlSurfacePtr renderTextSurface(SdlFont& font, std::string_view utf8, TextAlign 
         width = std::max(width, line.extent);
     }
     const int height = font.lineHeight() * static_cast<int>(lines.size());
+    if (width > kLargestSide || height > kLargestSide) {
+        static bool reported = false;
+        if (!reported) {
+            reported = true;
+            engine::logf("text of %d x %d pixels is too large to draw (and so is any other as large)", width, height);
+        }
+        return nullptr;
+    }
     SdlSurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, std::max(width, 1), height, 32, SDL_PIXELFORMAT_ARGB8888));
     if (surface == nullptr) {
         return nullptr;
     }
-    const auto stride = static_cast<std::size_t>(surface->w);
-    std::vector<std::uint8_t> alpha(stride * static_cast<std::size_t>(height), 0);
+    // White throughout, transparent pixels too, so that scaling the texture blends no dark fringe.
+    for (int y = 0; y < height; ++y) {
+        Uint32* row = pixelRow(*surface, y);
+        std::fill(row, row + surface->w, 0x00FFFFFFu);
+    }
     for (std::size_t n = 0; n < lines.size(); ++n) {
         const Line& line = lines[n];
         // A centred line is placed by half of each width, each halved on its own.
@@ -143,20 +163,12 @@ SdlSurfacePtr renderTextSurface(SdlFont& font, std::string_view utf8, TextAlign 
             const int top = baseline - glyph.top;
             for (int row = std::max(0, -top); row < glyph.rows && top + row < height; ++row) {
                 const std::uint8_t* from = glyph.coverage.data() + static_cast<std::size_t>(row) * glyph.width;
-                std::uint8_t* to = alpha.data() + static_cast<std::size_t>(top + row) * stride;
+                Uint32* to = pixelRow(*surface, top + row);
                 // Where glyphs overlap, their coverage is or-ed together.
                 for (int column = std::max(0, -left); column < glyph.width && left + column < surface->w; ++column) {
-                    to[left + column] |= from[column];
+                    to[left + column] |= static_cast<Uint32>(from[column]) << 24;
                 }
             }
-        }
-    }
-    // White throughout, transparent pixels too, so that scaling the texture blends no dark fringe.
-    for (int y = 0; y < height; ++y) {
-        auto* pixels = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
-        const std::uint8_t* row = alpha.data() + static_cast<std::size_t>(y) * stride;
-        for (int x = 0; x < surface->w; ++x) {
-            pixels[x] = static_cast<Uint32>(row[x]) << 24 | 0xFFFFFFu;
         }
     }
     return surface;

@@ -125,6 +125,13 @@ TEST_F(LabelTest, RendersAgainOnlyWhenTheTextOrAlignmentChanges) {
     label->setHorizontalAlignment(TextAlign::Right);
     EXPECT_EQ(platform.textsRendered().size(), first + 2);
     EXPECT_EQ(platform.textsRendered().back().align, TextAlign::Right);
+
+    // Made for its alignment: rasterised once, in that alignment.
+    const std::size_t before = platform.textsRendered().size();
+    Label* left = Label::create("Level 1", kFont, 20, TextAlign::Left);
+    ASSERT_EQ(platform.textsRendered().size(), before + 1);
+    EXPECT_EQ(platform.textsRendered().back().align, TextAlign::Left);
+    EXPECT_EQ(left->getHorizontalAlignment(), TextAlign::Left);
 }
 
 TEST_F(LabelTest, EmptyTextOrUnopenableFontGivesZeroSizeAndDrawsNothing) {
