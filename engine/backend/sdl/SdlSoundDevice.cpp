@@ -39,7 +39,9 @@ constexpr int kHighestRate = 384000;
 
 class MixerDevice;
 std::mutex gOpenLock;
-std::weak_ptr<MixerDevice> gOpen;
+// Never destroyed: a sound that the game frees after the last static destructor has run still
+// asks it whether a device plays it.
+std::weak_ptr<MixerDevice>& gOpen = *new std::weak_ptr<MixerDevice>();
 
 std::shared_ptr<MixerDevice> openedMixer() {
     const std::scoped_lock lock(gOpenLock);
