@@ -12,6 +12,11 @@ function(card_recall_target_options target)
     -Wimplicit-fallthrough
     -Wnull-dereference
     -Wundef)
+  # Each function and datum in a section of its own, so that the program's link can drop those
+  # nothing reaches (host/desktop/CMakeLists.txt).
+  if(NOT EMSCRIPTEN)
+    target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
+  endif()
   if(CARD_RECALL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

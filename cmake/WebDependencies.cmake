@@ -29,6 +29,6 @@ endfunction()
 # include/SDL2 first: the backend includes <SDL.h>, and emscripten's own tree has SDL headers too.
 card_recall_web_library(SDL2::SDL2 ARCHIVES libSDL2.a INCLUDES include/SDL2 include)
 card_recall_web_library(SDL2_image::SDL2_image ARCHIVES libSDL2_image.a LINK SDL2::SDL2)
-card_recall_web_library(SDL2_ttf::SDL2_ttf ARCHIVES libSDL2_ttf.a libfreetype.a libz.a LINK SDL2::SDL2)
+card_recall_web_library(Freetype::Freetype ARCHIVES libfreetype.a libz.a INCLUDES include/freetype2)
 card_recall_web_library(SDL2_mixer::SDL2_mixer ARCHIVES libSDL2_mixer.a LINK SDL2::SDL2)
 card_recall_web_library(LibXml2::LibXml2 ARCHIVES libxml2.a INCLUDES include/libxml2)

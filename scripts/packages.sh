@@ -1,5 +1,5 @@
 # The Debian packages of each use, sourced by the other scripts.
-BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
+BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libfreetype-dev
   libmpg123-dev libxml2-dev libexpat1-dev libpng-dev)
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox
   libxdamage-dev)

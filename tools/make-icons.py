@@ -3,7 +3,7 @@
 a face-down card with a face-up card fanned over it. Below 48 px the back card would only be
 noise, so the small sizes show the face card alone.
 
-Needs python3-pil (run with Debian's /usr/bin/python3).
+Needs python3-pil and optipng (run with Debian's /usr/bin/python3).
 
     /usr/bin/python3 tools/make-icons.py     # writes packaging/icons/hicolor/<N>x<N>/apps/
 """
@@ -11,6 +11,9 @@ import sys
 from pathlib import Path
 
 from PIL import Image
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from assetgen import pngs  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 ASSETS = ROOT / "assets"
@@ -45,7 +48,7 @@ def main():
         folder = OUT / f"{size}x{size}" / "apps"
         folder.mkdir(parents=True, exist_ok=True)
         source = big if size >= 48 else small
-        source.resize((size, size), Image.LANCZOS).save(folder / NAME, optimize=True)
+        pngs.write(source.resize((size, size), Image.LANCZOS), folder / NAME)
         print(folder / NAME)
     return 0
 

@@ -5,7 +5,7 @@ cards keep inside the safe circle a phone may cut it to, the 180 px apple-touch-
 iOS fills transparency with black) and the favicon (a PNG for the page, favicon.ico for the rest
 of the site).
 
-Needs python3-pil (run with Debian's /usr/bin/python3).
+Needs python3-pil and optipng (run with Debian's /usr/bin/python3).
 
     /usr/bin/python3 tools/make-web-icons.py     # writes host/web/icons/ and host/web/favicon.ico
 """
@@ -13,6 +13,9 @@ import sys
 from pathlib import Path
 
 from PIL import Image
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from assetgen import pngs  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 ICON = ROOT / "packaging" / "icons" / "hicolor" / "512x512" / "apps" / "card-recall.png"
@@ -54,7 +57,7 @@ def main():
         "favicon.png": Image.open(SMALL).convert("RGBA"),
     }
     for name, picture in outputs.items():
-        picture.save(OUT / name, optimize=True)
+        pngs.write(picture, OUT / name)
         print(OUT / name)
     # What a browser asks for at the site's root when a page names no icon of its own.
     ico = OUT.parent / "favicon.ico"

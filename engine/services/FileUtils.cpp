@@ -128,7 +128,12 @@ std::string FileUtils::fullPathForFilename(const std::string& relative) const {
     const std::string named = root.back() == '/' ? root + relative : root + "/" + relative;
     // By name the path is inside the root; a link on the way could still lead out of it, so
     // the decision is taken on where the path really leads, and that is what is handed out.
-    const std::optional<fs::path> resolvedRoot = resolveLinks(root);
+    // The root is resolved once per root set: every label asks for the font's path, and each
+    // resolution is a look at every folder on the way.
+    if (!mResolvedRoot || mResolvedRoot->first != root) {
+        mResolvedRoot.emplace(root, resolveLinks(root));
+    }
+    const std::optional<fs::path>& resolvedRoot = mResolvedRoot->second;
     const std::optional<fs::path> resolved = resolveLinks(named);
     if (!resolvedRoot || !resolved || !isWithin(*resolved, *resolvedRoot)) {
         return {};

@@ -7,8 +7,10 @@
 // included, opens what fullPathForFilename handed out: this is the one place that decides.
 
 #include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -47,6 +49,8 @@ private:
     static std::string defaultAssetsRoot();
 
     mutable std::optional<std::string> mAssetsRoot;
+    // The root as last resolved, with links followed, and the root it was resolved from.
+    mutable std::optional<std::pair<std::string, std::optional<std::filesystem::path>>> mResolvedRoot;
 };
 
 }  // namespace engine

@@ -262,8 +262,17 @@ bool UserDefault::flush() {
     if (mSaved && pathExists(mFilePath)) {
         return true;
     }
+    if (mHeld) {
+        mOwed = true;
+        return true;
+    }
     mSaved = AtomicFile::write(mFilePath, serializeStore(mEntries));
     return mSaved;
+}
+
+bool UserDefault::releaseWrites() {
+    mHeld = false;
+    return !std::exchange(mOwed, false) || flush();
 }
 
 }  // namespace engine

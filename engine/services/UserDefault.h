@@ -47,6 +47,14 @@ public:
     // could not be written, or when an unreadable store could not be moved out of the way.
     [[nodiscard]] bool flush();
 
+    // While writes are held, a flush that would write only notes that the file is owed a write,
+    // and says true; releasing the hold writes what is owed and says how that went. A host
+    // holds them while its first frame is made: on a first start the store's defaults would
+    // otherwise wait for the disk's sync before the player sees anything. Whoever holds them
+    // must release them on every way out.
+    void holdWrites() { mHeld = true; }
+    [[nodiscard]] bool releaseWrites();
+
     const std::string& getFilePath() const { return mFilePath; }
 
     // The pure reader and writer of the file format. parseStore refuses (nullopt) anything that
@@ -70,6 +78,8 @@ private:
     bool mSaved = false;
     // Set when an unreadable store is still where the store goes: flushing would destroy it.
     bool mBlocked = false;
+    bool mHeld = false;
+    bool mOwed = false;  // a flush came while writes were held
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "HostOptions.h"
 #include "HostServices.h"
@@ -25,6 +26,7 @@
 #include "engine/core/StopRequest.h"
 #include "engine/scene/Director.h"
 #include "engine/services/FileUtils.h"
+#include "engine/services/UserDefault.h"
 
 namespace {
 // A frame longer than this (a stalled window, a debugger) counts as this long, so the game's
@@ -42,6 +44,7 @@ constexpr bool kTearDownAtExit = false;
 int runWindow(engine::Director* director, engine::backend::Platform& platform) {
     double last = platform.monotonicSeconds();
     double waited = 0.0;  // how long the last wait for an event was allowed to last
+    bool first = true;
     while (!director->isEnded() && !engine::stopRequested()) {
         const double now = platform.monotonicSeconds();
         double elapsed = std::max(0.0, now - last);
@@ -54,6 +57,11 @@ int runWindow(engine::Director* director, engine::backend::Platform& platform) {
             elapsed -= idle;
         }
         director->mainLoop(std::min(elapsed, kLongestFrame));
+        if (std::exchange(first, false)) {
+            // The first frame is shown: the store's write held back at the start may wait on
+            // the disk now. A store that cannot be written has said so itself.
+            static_cast<void>(engine::UserDefault::getInstance()->releaseWrites());
+        }
         if (director->isEnded()) {
             break;  // not a frame's pause more: a SIGTERM wants the process gone at once
         }
@@ -264,6 +272,10 @@ int main(int argc, char** argv) {
         keepWindowAtExit(memory, *platform, window);
     }
     game.addServices(desktopServices(options, *platform));
+    if (!offscreen) {
+        // Released after the first frame (runWindow), or by the game's finish on the way out.
+        engine::UserDefault::getInstance()->holdWrites();
+    }
     game.launch();
 
     // The window's loop ends when the game ends the director (the main menu's back key) or the

@@ -83,9 +83,12 @@ void GameHost::finish() {
         return;
     }
     engine::Director::getInstance()->purge();
-    // Every change of a setting is flushed at once; this keeps whatever else is pending. A store
-    // that cannot be written has already said so; the game's end is the host's to report.
-    static_cast<void>(engine::UserDefault::getInstance()->flush());
+    // Every change of a setting is flushed at once; this keeps whatever else is pending, a
+    // write the host held back included. A store that cannot be written has already said so;
+    // the game's end is the host's to report.
+    engine::UserDefault* store = engine::UserDefault::getInstance();
+    static_cast<void>(store->releaseWrites());
+    static_cast<void>(store->flush());
 }
 
 engine::Director* GameHost::director() const { return engine::Director::getInstance(); }

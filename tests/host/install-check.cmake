@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks that everything a desktop expects is there
-# and that the installed program runs from it: its libraries through its RPATH, its assets from
-# the prefix's share folder (an installed program never reads the source tree).
+# and that the installed program runs from it, one executable that needs no library of ours, with
+# its assets from the prefix's share folder (an installed program never reads the source tree).
 #   cmake -DBUILD=<build dir> -DPREFIX=<empty folder> -P install-check.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} RESULT_VARIABLE status OUTPUT_QUIET)
@@ -9,8 +9,6 @@ if(NOT status EQUAL 0)
 endif()
 set(expected
   bin/card-recall
-  lib/games/card-recall/libcard_recall_engine.so lib/games/card-recall/libcard_recall_game.so
-  lib/games/card-recall/libcard_recall_backend_sdl.so
   share/card-recall/assets/en.lproj/Localizable.strings share/card-recall/assets/font/Bayday.ttf
   share/card-recall/assets/levels/challenge/level_12.xml share/card-recall/assets/mfx/music.mp3
   share/applications/card-recall.desktop share/metainfo/com.tallowbay.cardrecall.metainfo.xml
@@ -22,6 +20,21 @@ endforeach()
 foreach(file ${expected})
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+if(EXISTS ${PREFIX}/lib)
+  file(GLOB_RECURSE libraries RELATIVE ${PREFIX} ${PREFIX}/lib/*)
+  message(FATAL_ERROR "installed a library folder: ${libraries}")
+endif()
+find_program(READELF readelf REQUIRED)
+execute_process(COMMAND ${READELF} --dynamic ${PREFIX}/bin/card-recall OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT dynamic MATCHES "NEEDED")
+  message(FATAL_ERROR "readelf could not read the installed program (${status})")
+endif()
+foreach(unwanted "libcard_recall" "RPATH" "RUNPATH")
+  if(dynamic MATCHES "${unwanted}")
+    message(FATAL_ERROR "the installed program still has ${unwanted} in its dynamic section:\n${dynamic}")
   endif()
 endforeach()
 

@@ -47,11 +47,16 @@ def check_sound(mp3: Path):
 def run(assets: Path):
     lines = []
     pngs = sorted(assets.rglob("*.png"))
+    # Alpha where the picture shows through, none where it is opaque: a channel of 255 only
+    # costs its decode at start-up (pictures.py writes through pngs.py, which drops it).
     for p in pngs:
         with Image.open(p) as img:
-            img.load()
-            if img.mode != "RGBA":
-                fail(f"{p} has no alpha ({img.mode})")
+            alpha = img.convert("RGBA").getchannel("A").getextrema()
+            stored_alpha = img.mode in ("RGBA", "LA") or "transparency" in img.info
+            if alpha == (255, 255) and stored_alpha:
+                fail(f"{p} is opaque but stores alpha ({img.mode}): write it through pngs.py")
+            if alpha[0] == 255 and p.parent.name == "faces":
+                fail(f"{p} has no transparent corners ({img.mode})")
     sizes = {p.relative_to(assets).as_posix(): Image.open(p).size for p in pngs}
     for name in [f.file for f in FACES] + ["back.png", "yes.png", "no.png"]:
         if sizes.get(name) != (CARD, CARD):
@@ -67,7 +72,7 @@ def run(assets: Path):
         w, h = sizes[name]
         if w >= h:
             fail(f"{name} is not portrait")
-    lines.append(f"{len(pngs)} pictures open in PIL with alpha; cards {CARD} px")
+    lines.append(f"{len(pngs)} pictures open in PIL, alpha stored only where they show through; cards {CARD} px")
 
     ImageFont.truetype(str(assets / "font" / "Bayday.ttf"), 20).getbbox("Level 12")
     lines.append("font opens")

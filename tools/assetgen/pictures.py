@@ -10,6 +10,8 @@ from pathlib import Path
 
 from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
+from . import pngs
+
 EMOJI_FONT = "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf"
 TITLE_FONT = "/usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf"
 # The bitmap strikes of the emoji font exist at this one size only.
@@ -350,9 +352,6 @@ def menu_background():
     return shrink(img, w, h)
 
 
-def save(img, path: Path):
-    path.parent.mkdir(parents=True, exist_ok=True)
-    img.save(path, optimize=True)
 
 
 def write(assets: Path):
@@ -372,5 +371,5 @@ def write(assets: Path):
         [out[FACES[2].file], out[FACES[0].file]], out["back.png"])
     out["menu_background.png"] = menu_background()
     for name, img in out.items():
-        save(img, assets / name)
+        pngs.write(img, assets / name)
     return out

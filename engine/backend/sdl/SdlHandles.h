@@ -3,7 +3,6 @@
 // failed step frees what was made before it.
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <memory>
 
@@ -17,9 +16,6 @@ struct SdlSurfaceDeleter {
 };
 struct SdlRendererDeleter {
     void operator()(SDL_Renderer* renderer) const { SDL_DestroyRenderer(renderer); }
-};
-struct SdlFontDeleter {
-    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };
 // The SDL subsystems one owner started; stopped when it goes, and SDL as a whole with the last.
 struct SdlSubsystems {
@@ -39,7 +35,6 @@ struct SdlSubsystems {
 
 using SdlWindowPtr = std::unique_ptr<SDL_Window, SdlWindowDeleter>;
 using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlSurfaceDeleter>;
-using SdlFontPtr = std::unique_ptr<TTF_Font, SdlFontDeleter>;
 
 // SDL_DestroyRenderer also destroys every texture made with it, so a texture may not destroy
 // itself once its renderer is gone. Textures keep a weak reference to the shared renderer and

@@ -1,4 +1,5 @@
 #include "engine/backend/sdl/SdlPictures.h"
+#include "engine/backend/sdl/SdlText.h"
 #include "engine/core/Log.h"
 
 #include "engine/backend/sdl/SdlPng.h"
@@ -202,16 +203,11 @@ std::unique_ptr<Texture> SdlPictures::renderText(const std::string& fontPath, fl
     if (mWindow.renderer() == nullptr || utf8.empty()) {
         return nullptr;
     }
-    TTF_Font* font = mFonts.font(fontPath, pixelSize);
+    SdlFont* font = mFonts.font(fontPath, pixelSize);
     if (font == nullptr) {
         return nullptr;
     }
-    // The alignment is a property of the cached font, so it is set for every text.
-    TTF_SetFontWrappedAlign(font, align == TextAlign::Center  ? TTF_WRAPPED_ALIGN_CENTER
-                                  : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                              : TTF_WRAPPED_ALIGN_LEFT);
-    // Wrap length 0 breaks lines only at '\n'; the engine places its own line breaks.
-    SdlSurfacePtr text(TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), SDL_Color{255, 255, 255, 255}, 0));
+    SdlSurfacePtr text = renderTextSurface(*font, utf8, align);
     if (text == nullptr) {
         return nullptr;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Every texture the platform hands out: pictures from files, decoded when first drawn or ahead
-// on a thread of their own, textures of raw pixels, and text rendered by SDL_ttf.
+// on a thread of their own, textures of raw pixels, and text drawn with FreeType (SdlText.h).
 
 #include "engine/backend/Backend.h"
 #include "engine/backend/sdl/SdlFontCache.h"

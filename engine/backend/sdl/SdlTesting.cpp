@@ -1,6 +1,7 @@
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/backend/sdl/SdlTexture.h"
 
+#include "engine/backend/sdl/SdlFontCache.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/backend/sdl/SdlSoundDevice.h"
 
@@ -246,17 +247,15 @@ std::vector<char32_t> glyphsMissing(const std::string& fontPath, const std::stri
         codePoints.push_back(point);
         i += length;
     }
-    if (TTF_WasInit() == 0 && TTF_Init() != 0) {
-        return {0};
-    }
-    SdlFontPtr font(TTF_OpenFont(fontPath.c_str(), 16));
+    SdlFontCache fonts;
+    SdlFont* font = fonts.font(fontPath, 16);
     if (font == nullptr) {
         return {0};
     }
     std::vector<char32_t> missing;
     for (const char32_t point : codePoints) {
         const bool known = std::find(missing.begin(), missing.end(), point) != missing.end();
-        if (!known && TTF_GlyphIsProvided32(font.get(), static_cast<Uint32>(point)) == 0) {
+        if (!known && font->glyphIndex(point) == 0) {
             missing.push_back(point);
         }
     }

@@ -4,6 +4,49 @@
 
 #if defined(SDL_VIDEO_DRIVER_X11) && !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
+
+#include <iterator>
+#endif
+
+#if defined(SDL_VIDEO_DRIVER_X11) && !defined(__EMSCRIPTEN__)
+namespace {
+// The atoms SDL's X11 video interns as it starts and opens its window, one request each with a
+// wait for the server's answer in between: some forty round trips, a sixth of the start-up on a
+// local server and far more over a network. Those asked for only if they exist are left out: to
+// intern them here would make them exist.
+constexpr const char* kAtomsSdlInterns[] = {
+    "WM_PROTOCOLS", "WM_DELETE_WINDOW", "WM_TAKE_FOCUS", "WM_NAME", "WM_LOCALE_NAME", "STRING", "UTF8_STRING",
+    "PRIMARY", "EDID", "XKLAVIER_STATE", "_SDL_WAKEUP", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN",
+    "_NET_WM_STATE_FOCUSED", "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ",
+    "_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_ABOVE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER",
+    "_NET_WM_ALLOWED_ACTIONS", "_NET_WM_ACTION_FULLSCREEN", "_NET_WM_NAME", "_NET_WM_ICON_NAME", "_NET_WM_ICON",
+    "_NET_WM_PING", "_NET_WM_WINDOW_OPACITY", "_NET_WM_USER_TIME", "_NET_ACTIVE_WINDOW", "_NET_FRAME_EXTENTS",
+    "_NET_WORKAREA", "_NET_WM_PID", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL",
+    "_NET_WM_BYPASS_COMPOSITOR", "XdndAware", "XdndEnter", "XdndPosition", "XdndStatus", "XdndTypeList",
+    "XdndActionCopy", "XdndDrop", "XdndFinished", "XdndSelection"};
+}  // namespace
+
+// Every display opened in the process comes through here first: the atoms above are asked for
+// in one request as it opens, and Xlib keeps the answers, so that SDL's own requests for them
+// are answered from that cache with no wait. The game links no X library; the real function is
+// the next one of that name in the process, libX11's, opened by SDL.
+extern "C" __attribute__((visibility("default"))) Display* XOpenDisplay(const char* name) {
+    using OpenDisplay = Display* (*)(const char*);
+    using InternAtoms = Status (*)(Display*, char**, int, Bool, Atom*);
+    static const auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_NEXT, "XOpenDisplay"));
+    static const auto internAtoms = reinterpret_cast<InternAtoms>(dlsym(RTLD_NEXT, "XInternAtoms"));
+    if (open == nullptr) {
+        return nullptr;
+    }
+    Display* const display = open(name);
+    if (display != nullptr && internAtoms != nullptr) {
+        constexpr int count = static_cast<int>(std::size(kAtomsSdlInterns));
+        Atom atoms[count];
+        // XInternAtoms takes char**, yet only reads the names.
+        internAtoms(display, const_cast<char**>(kAtomsSdlInterns), count, False, atoms);
+    }
+    return display;
+}
 #endif
 
 namespace engine::backend {

@@ -9,6 +9,7 @@
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/core/Log.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -158,6 +159,36 @@ TEST_F(WindowRenderer, OpeningTheWindowLeavesTheComposeAndBusSettingsAsTheyWere)
         }
         unsetenv(variable.name);
     }
+}
+
+// SDL interns its atoms one request at a time as its video starts; every display opened in the
+// game is asked for them at once as it opens, so that those requests are answered by Xlib's cache
+// with no round trip. An atom nobody asked for still goes to the server: the count can tell.
+TEST_F(WindowRenderer, TheAtomsSdlAsksForAreKnownAsSoonAsTheDisplayOpens) {
+    auto platform = engine::backend::createSdlPlatform();
+    ASSERT_TRUE(openWindow(*platform)) << testing::PrintToString(lines);
+    // Xlib's own types, as the library passes them: a display is a pointer, an atom an unsigned
+    // long and Bool an int; the tests see no X header.
+    using OpenDisplay = void* (*)(const char*);
+    using InternAtom = unsigned long (*)(void*, const char*, int);
+    using NextRequest = unsigned long (*)(void*);
+    using CloseDisplay = int (*)(void*);
+    const auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    const auto intern = reinterpret_cast<InternAtom>(dlsym(RTLD_DEFAULT, "XInternAtom"));
+    const auto next = reinterpret_cast<NextRequest>(dlsym(RTLD_DEFAULT, "XNextRequest"));
+    const auto close = reinterpret_cast<CloseDisplay>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+    ASSERT_TRUE(open != nullptr && intern != nullptr && next != nullptr && close != nullptr);
+    void* const display = open(nullptr);
+    ASSERT_NE(display, nullptr);
+    for (const char* name : {"WM_DELETE_WINDOW", "_NET_WM_STATE_FULLSCREEN", "_NET_WM_PING", "XdndAware"}) {
+        const unsigned long before = next(display);
+        EXPECT_NE(intern(display, name, 0), 0u) << name;
+        EXPECT_EQ(next(display), before) << name << " was asked of the server";
+    }
+    const unsigned long before = next(display);
+    intern(display, "CARD_RECALL_TEST_UNASKED_ATOM", 0);
+    EXPECT_EQ(next(display), before + 1) << "an atom not asked for at the start is one request";
+    close(display);
 }
 
 // SDL's software renderer draws a window of the surface's own size straight into the window,

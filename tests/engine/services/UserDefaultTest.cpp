@@ -338,6 +338,38 @@ TEST_F(UserDefaultTest, AFlushWithNothingNewLeavesTheFileAlone) {
     EXPECT_EQ(UserDefault(mPath).getStringForKey("sound"), "false");
 }
 
+// A host holds writes while its first frame is made: a flush then touches no file, and the
+// release writes what was owed, once; with nothing owed it writes nothing.
+TEST_F(UserDefaultTest, HeldWritesWaitForTheReleaseAndAreWrittenThen) {
+    UserDefault store(mPath);
+    store.holdWrites();
+    store.setBoolForKey("sound", true);
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(fs::exists(mPath)) << "written while held";
+    EXPECT_EQ(store.getStringForKey("sound"), "true") << "the value is there meanwhile";
+    EXPECT_TRUE(store.releaseWrites());
+    EXPECT_EQ(UserDefault(mPath).getStringForKey("sound"), "true");
+
+    struct stat before {};
+    ASSERT_EQ(::stat(mPath.c_str(), &before), 0);
+    store.holdWrites();
+    EXPECT_TRUE(store.releaseWrites());
+    store.setBoolForKey("sound", false);
+    EXPECT_TRUE(store.flush()) << "released: written at once";
+    struct stat after {};
+    ASSERT_EQ(::stat(mPath.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
+    EXPECT_EQ(UserDefault(mPath).getStringForKey("sound"), "false");
+
+    // A regular file where the folder should be: nobody can write below it.
+    writeFile(mFolder / "not-a-folder", "x");
+    UserDefault unwritable((mFolder / "not-a-folder" / "UserDefault.store").string());
+    unwritable.holdWrites();
+    unwritable.setBoolForKey("sound", true);
+    EXPECT_TRUE(unwritable.flush()) << "held: nothing tried yet";
+    EXPECT_FALSE(unwritable.releaseWrites()) << "the release says the write failed";
+}
+
 TEST_F(UserDefaultTest, AStoreTooLargeToBeOursIsMovedAsideUnreadAndTheNextStartReadsAFreshOne) {
     // A sparse file, so that the test costs no disk: only reading it would cost memory.
     constexpr off_t kHundredGigabytes = off_t{100} << 30;
