@@ -119,14 +119,11 @@ std::size_t readFrames(mpg123_handle* handle, std::int16_t* out, std::size_t fra
         std::size_t bytes = 0;
         const int result = mpg123()->read(handle, out + filled * 2, (frames - filled) * 4, &bytes);
         filled += bytes / 4;
-        if (result == MPG123_DONE) {
-            ended = true;
-        } else if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
-            ended = true;
+        const bool failed = result != MPG123_OK && result != MPG123_NEW_FORMAT && result != MPG123_DONE;
+        if (failed) {
             failure = result;
-        } else if (bytes == 0 && ++idle > 16) {
-            ended = true;
         }
+        ended = failed || result == MPG123_DONE || (bytes == 0 && ++idle > 16);
     }
     return filled;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's platform on SDL2, a facade over its rooms: the window (SdlWindow: a window with
 // an accelerated renderer, or an offscreen software surface for tests and screenshots), the
-// drawing (SdlDrawing), the pictures and text (SdlPictures), SDL_mixer's sound (SdlAudio), and
+// drawing (SdlDrawing), the pictures and text (SdlPictures), the sound (SdlAudio), and
 // here SDL's events, clock, per-user folder and URL opener. Made by createSdlPlatform().
 
 #include "engine/backend/Backend.h"

@@ -16,8 +16,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <span>
@@ -32,35 +32,38 @@ constexpr Uint16 kBufferFrames = 1024;
 // Past these an effect file is some other file: refusing it keeps one wrong asset from costing
 // hundreds of megabytes. Music in a WAV file is held whole too (tools and tests use it).
 constexpr std::size_t kMostEffectFrames = 60 * static_cast<std::size_t>(kRate);
-constexpr std::streamoff kLargestEffectFile = 8 << 20;
+constexpr long kLargestEffectFile = 8 << 20;
 // The rates a WAV file may have: past them it is damaged, not a recording.
 constexpr int kLowestRate = 1000;
 constexpr int kHighestRate = 384000;
 
 class MixerDevice;
 std::mutex gOpenLock;
-std::weak_ptr<MixerDevice> gOpen;
+// Never destroyed: a sound that the game frees after the last static destructor has run still
+// asks it whether a device plays it.
+std::weak_ptr<MixerDevice>& gOpen = *new std::weak_ptr<MixerDevice>();
 
 std::shared_ptr<MixerDevice> openedMixer() {
     const std::scoped_lock lock(gOpenLock);
     return gOpen.lock();
 }
 
-// The whole file, or false with `why`.
-bool readFile(const std::string& path, std::streamoff largest, std::vector<std::uint8_t>& bytes, std::string& why) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+// The whole file, or false with `why`. Through stdio: the program has no iostreams, whose
+// locale machinery would cost it some 400 KB of code.
+bool readFile(const std::string& path, long largest, std::vector<std::uint8_t>& bytes, std::string& why) {
+    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (file == nullptr) {
         why = "cannot be opened";
         return false;
     }
-    const std::streamoff size = in.tellg();
+    const long size = std::fseek(file.get(), 0, SEEK_END) == 0 ? std::ftell(file.get()) : -1;
     if (size < 0 || size > largest) {
         why = size < 0 ? "cannot be read" : "too large";
         return false;
     }
     bytes.resize(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+    if (std::fseek(file.get(), 0, SEEK_SET) != 0 ||
+        std::fread(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
         why = "cannot be read";
         return false;
     }
@@ -182,12 +185,14 @@ private:
 std::unique_ptr<MusicStream> openMusic(const std::string& path, std::string& why) {
     std::uint8_t head[12] = {};
     {
-        std::ifstream in(path, std::ios::binary);
-        if (!in) {
+        const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+        if (file == nullptr) {
             why = "no such file";
             return nullptr;
         }
-        in.read(reinterpret_cast<char*>(head), sizeof head);
+        if (std::fread(head, 1, sizeof head, file.get()) != sizeof head) {
+            std::fill(std::begin(head), std::end(head), 0);
+        }
     }
     if (!isWave(head)) {
         return openMp3Music(path, kRate, why);

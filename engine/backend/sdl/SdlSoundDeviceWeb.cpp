@@ -106,7 +106,9 @@ private:
 };
 
 std::mutex gOpenLock;
-std::weak_ptr<SdlMixerDevice> gOpen;
+// Never destroyed: a sound that the game frees after the last static destructor has run still
+// asks it whether a device plays it.
+std::weak_ptr<SdlMixerDevice>& gOpen = *new std::weak_ptr<SdlMixerDevice>();
 
 }  // namespace
 

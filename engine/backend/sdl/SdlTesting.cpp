@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/SdlTesting.h"
 #include "engine/backend/sdl/SdlTexture.h"
 
-#include "engine/backend/sdl/SdlAudio.h"
 #include "engine/backend/sdl/SdlFontCache.h"
 #include "engine/backend/sdl/SdlPlatform.h"
 #include "engine/backend/sdl/SdlSoundDevice.h"

@@ -1,4 +1,4 @@
-// Sound through SDL_mixer on the dummy audio driver, which mixes like a real device: music
+// Sound through the SDL backend on the dummy audio driver, which mixes like a real device: music
 // states as the game sees them, and effects that decode on their first play.
 
 #include "engine/backend/Backend.h"

@@ -164,7 +164,8 @@ TEST_F(SdlSoundFileTest, BadFilesAreSaidOnceAndStaySilent) {
     }
     // Cut short, a file plays what it has.
     said.clear();
-    const std::string half = write("half.mp3", Bytes(mp3.begin(), mp3.begin() + mp3.size() / 2));
+    const std::string half =
+        write("half.mp3", Bytes(mp3.begin(), mp3.begin() + static_cast<std::ptrdiff_t>(mp3.size() / 2)));
     auto sound = platform->loadSound(half);
     platform->playSound(*sound);
     EXPECT_EQ(engine::backend::sdltesting::playingEffectCount(), 1);
