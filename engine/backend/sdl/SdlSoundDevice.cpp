@@ -15,10 +15,15 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <mutex>
 #include <span>
 #include <string>
@@ -48,12 +53,31 @@ std::shared_ptr<MixerDevice> openedMixer() {
     return gOpen.lock();
 }
 
-// The whole file, or false with `why`. Through stdio: the program has no iostreams, whose
-// locale machinery would cost it some 400 KB of code.
-bool readFile(const std::string& path, long largest, std::vector<std::uint8_t>& bytes, std::string& why) {
-    const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+using FilePtr = std::unique_ptr<std::FILE, decltype(&std::fclose)>;
+
+// The file, opened for reading only when it is a regular file: a FIFO in a sound's place would
+// block the thread that opens it for as long as nobody writes to it. Through stdio: the program
+// has no iostreams, whose locale machinery would cost it some 400 KB of code.
+FilePtr openRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return {nullptr, &std::fclose};
+    }
+    struct stat info {};
+    std::FILE* file = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, 0) == 0
+                          ? ::fdopen(fd, "rb")
+                          : nullptr;
     if (file == nullptr) {
-        why = "cannot be opened";
+        ::close(fd);
+    }
+    return {file, &std::fclose};
+}
+
+// The whole file, or false with `why`.
+bool readFile(const std::string& path, long largest, std::vector<std::uint8_t>& bytes, std::string& why) {
+    const FilePtr file = openRegularFile(path);
+    if (file == nullptr) {
+        why = "cannot be opened as a file";
         return false;
     }
     const long size = std::fseek(file.get(), 0, SEEK_END) == 0 ? std::ftell(file.get()) : -1;
@@ -185,7 +209,7 @@ private:
 std::unique_ptr<MusicStream> openMusic(const std::string& path, std::string& why) {
     std::uint8_t head[12] = {};
     {
-        const std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+        const FilePtr file = openRegularFile(path);
         if (file == nullptr) {
             why = "no such file";
             return nullptr;

@@ -10,10 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <random>
 #include <string>
@@ -162,6 +168,28 @@ TEST_F(SdlSoundFileTest, BadFilesAreSaidOnceAndStaySilent) {
         EXPECT_FALSE(platform->isMusicPlaying()) << bad.name;
         EXPECT_EQ(said.size(), 1u) << bad.name;
     }
+    // A FIFO in a sound's place, which nobody writes to: refused at once rather than waited on.
+    const std::string fifo = (folder / "fifo.mp3").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    if (auto fromFifo = platform->loadSound(fifo)) {
+        platform->playSound(*fromFifo);
+    }
+    EXPECT_EQ(engine::backend::sdltesting::playingEffectCount(), 0);
+    said.clear();
+    auto music = std::async(std::launch::async, [&] { return platform->playMusic(fifo, true); });
+    if (music.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << "the music waited on the FIFO";
+        // A writer coming and going lets each waiting open go on, so the test ends.
+        while (music.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+            const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+        }
+    }
+    EXPECT_FALSE(music.get());
+    EXPECT_EQ(said.size(), 1u) << "said once";
+
     // Cut short, a file plays what it has.
     said.clear();
     const std::string half =
