@@ -64,9 +64,8 @@ FilePtr openRegularFile(const std::string& path) {
         return {nullptr, &std::fclose};
     }
     struct stat info {};
-    std::FILE* file = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, 0) == 0
-                          ? ::fdopen(fd, "rb")
-                          : nullptr;
+    std::FILE* file =
+        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, 0) == 0 ? ::fdopen(fd, "rb") : nullptr;
     if (file == nullptr) {
         ::close(fd);
     }
