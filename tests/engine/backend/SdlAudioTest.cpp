@@ -185,8 +185,14 @@ protected:
         for (int i = 0; i < 2000 && !engine::backend::sdltesting::audioDeviceOpen(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        // The device shows as open a moment before its opening thread says so and wakes the
+        // main loop, whose events hand the device over: they are taken for a while longer, so
+        // that a slow machine (or ThreadSanitizer) does not look before the hand-over.
         engine::backend::Event event;
-        while (platform->pollEvent(event)) {
+        for (int i = 0; i < 40; ++i) {
+            while (platform->pollEvent(event)) {
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         return engine::backend::sdltesting::audioDeviceOpen();
     }
