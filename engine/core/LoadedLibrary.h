@@ -1,7 +1,7 @@
 #pragma once
-// A system library opened when it is first needed rather than linked: the mixer (for sound) and
-// libxml2 (for the level files) each bring a chain of libraries that a start, or a player with
-// the sound off, never needs. Desktop only: a browser build links them.
+// A system library opened when it is first needed rather than linked: libmpg123 (for sound) and
+// libxml2 (for a sprite sheet) are wanted by no start, and the second brings a chain of its own
+// (ICU, lzma). Desktop only: a browser build links what it uses.
 
 #include <dlfcn.h>
 

@@ -130,33 +130,33 @@ void cutChunksToTheFile(std::vector<std::uint8_t>& bytes) {
 // A WAV file through SDL's reader, converted to the mixer's format by an SDL_AudioStream.
 bool decodeWave(std::vector<std::uint8_t>& bytes, PcmClip& into, std::string& why) {
     cutChunksToTheFile(bytes);
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec layout{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &spec, &buffer, &length) ==
-        nullptr) {
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &layout, &buffer,
+                       &length) == nullptr) {
         why = SDL_GetError();
         return false;
     }
     const std::unique_ptr<Uint8, decltype(&SDL_FreeWAV)> wave(buffer, &SDL_FreeWAV);
-    const auto frameBytes = static_cast<std::uint64_t>(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    const auto frameBytes = static_cast<std::uint64_t>(SDL_AUDIO_BITSIZE(layout.format) / 8) * layout.channels;
     if (frameBytes == 0) {
         why = "no samples";
         return false;
     }
     // SDL reads any rate up to INT_MAX, but its converter overflows its own buffer sizes far
     // below that.
-    if (spec.freq < kLowestRate || spec.freq > kHighestRate) {
-        why = "a sample rate of " + std::to_string(spec.freq) + " Hz";
+    if (layout.freq < kLowestRate || layout.freq > kHighestRate) {
+        why = "a sample rate of " + std::to_string(layout.freq) + " Hz";
         return false;
     }
     const std::uint64_t frames = length / frameBytes;
-    if (frames * kRate / static_cast<std::uint64_t>(spec.freq) > kMostEffectFrames) {
+    if (frames * kRate / static_cast<std::uint64_t>(layout.freq) > kMostEffectFrames) {
         why = "too long for an effect";
         return false;
     }
     const std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)> stream(
-        SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, kRate), &SDL_FreeAudioStream);
+        SDL_NewAudioStream(layout.format, layout.channels, layout.freq, AUDIO_S16SYS, 2, kRate), &SDL_FreeAudioStream);
     if (stream == nullptr || SDL_AudioStreamPut(stream.get(), buffer, static_cast<int>(length)) != 0 ||
         SDL_AudioStreamFlush(stream.get()) != 0) {
         why = SDL_GetError();
