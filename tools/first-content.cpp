@@ -25,7 +25,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,28 +49,45 @@ int coloursShown(Display* display, Window window, int enough) {
     if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) {
         return 0;
     }
-    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr) {
-        return 0;
-    }
+    // The watcher shares a core with the X server: what it spends here, and what the server
+    // spends copying pixels for it, delays the program's own requests. So the window is read a
+    // band at a time, stopping as soon as it shows enough, and each pixel is read straight from
+    // the image (XGetPixel is a call a pixel: a whole window of one colour took 10 ms).
+    constexpr int kBand = 32;
     std::vector<unsigned long> seen;
-    for (int y = 0; y < image->height && static_cast<int>(seen.size()) < enough; ++y) {
-        for (int x = 0; x < image->width; ++x) {
-            const unsigned long pixel = XGetPixel(image, x, y);
-            bool known = false;
-            for (unsigned long colour : seen) {
-                known = known || colour == pixel;
-            }
-            if (!known) {
-                seen.push_back(pixel);
-                if (static_cast<int>(seen.size()) >= enough) {
-                    break;
+    const auto note = [&seen](unsigned long pixel) {
+        if (std::find(seen.begin(), seen.end(), pixel) == seen.end()) {
+            seen.push_back(pixel);
+        }
+    };
+    for (int top = 0; top < attributes.height && static_cast<int>(seen.size()) < enough; top += kBand) {
+        const int rows = std::min(kBand, attributes.height - top);
+        XImage* image = XGetImage(display, window, 0, top, static_cast<unsigned>(attributes.width),
+                                  static_cast<unsigned>(rows), AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return 0;
+        }
+        for (int y = 0; y < image->height && static_cast<int>(seen.size()) < enough; ++y) {
+            if (image->bits_per_pixel == 32) {
+                // Only the bits of the window's depth are its colour.
+                const std::uint32_t mask = image->depth >= 32 ? ~0U : (1U << image->depth) - 1U;
+                const auto* row = reinterpret_cast<const std::uint32_t*>(image->data + y * image->bytes_per_line);
+                std::uint32_t last = row[0] & mask;
+                note(last);
+                for (int x = 1; x < image->width && static_cast<int>(seen.size()) < enough; ++x) {
+                    if ((row[x] & mask) != last) {
+                        last = row[x] & mask;
+                        note(last);
+                    }
+                }
+            } else {
+                for (int x = 0; x < image->width && static_cast<int>(seen.size()) < enough; ++x) {
+                    note(XGetPixel(image, x, y));
                 }
             }
         }
+        XDestroyImage(image);
     }
-    XDestroyImage(image);
     return static_cast<int>(seen.size());
 }
 
