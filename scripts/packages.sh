@@ -1,6 +1,6 @@
 # The Debian packages of each use, sourced by the other scripts.
 BUILD_PACKAGES=(build-essential cmake pkg-config libsdl2-dev libsdl2-image-dev libfreetype-dev
-  libmpg123-dev libxml2-dev libexpat1-dev libpng-dev)
+  libmpg123-dev libxml2-dev libexpat1-dev libpng-dev python3)
 # libsdl2-ttf-dev: the game no longer links SDL2_ttf; a test compares our text with its pictures.
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth xdotool x11-utils imagemagick openbox
   libxdamage-dev libsdl2-ttf-dev)

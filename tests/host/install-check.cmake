@@ -38,6 +38,21 @@ foreach(unwanted "libcard_recall" "RPATH" "RUNPATH")
   endif()
 endforeach()
 
+# With SDL2 linked in, what the loader maps before main() is the game's own few libraries and
+# X11's: none of the sound servers, session buses or Wayland that Debian's shared SDL2 brings.
+if(OWN_SDL)
+  find_program(LDD ldd REQUIRED)
+  execute_process(COMMAND ${LDD} ${PREFIX}/bin/card-recall OUTPUT_VARIABLE loaded RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT loaded MATCHES "libX11")
+    message(FATAL_ERROR "ldd could not list what the installed program loads (${status}):\n${loaded}")
+  endif()
+  foreach(unwanted libSDL2 libpulse libasound libdbus libsystemd libwayland libdecor)
+    if(loaded MATCHES "${unwanted}")
+      message(FATAL_ERROR "the installed program loads ${unwanted} at its start:\n${loaded}")
+    endif()
+  endforeach()
+endif()
+
 execute_process(COMMAND ${PREFIX}/bin/card-recall --screenshot ${PREFIX}/shot.png --frames 30
   RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 0 OR NOT EXISTS ${PREFIX}/shot.png)
