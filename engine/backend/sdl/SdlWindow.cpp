@@ -120,9 +120,10 @@ bool videoDriverAskedFor(std::string_view driver) {
 
 // Starts SDL's subsystems. The game takes no typed text, yet starting the video on X opens an
 // input method, which parses the locale's whole table of compose sequences first (about a tenth
-// of the start-up), and asks the session bus for it; with no bus named, libdbus would look for
-// dbus-launch in every folder of PATH and start a bus of its own, which outlives the game. For
-// that call only the table is an empty file and, with no bus named, the address names none;
+// of the start-up), and Debian's shared SDL2 (the tests') asks the session bus for it (the
+// program's own SDL2 has no D-Bus: scripts/desktop-deps); with no bus named, libdbus would look
+// for dbus-launch in every folder of PATH and start a bus of its own, which outlives the game.
+// For that call only the table is an empty file and, with no bus named, the address names none;
 // the player's own settings are put back at once, so that a browser opened for a link inherits
 // them.
 int initSubsystems(Uint32 flags) {

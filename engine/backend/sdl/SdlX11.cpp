@@ -62,8 +62,9 @@ constexpr const char* kAtomsSdlInterns[] = {"WM_PROTOCOLS",
 
 // Every display opened in the process comes through here first: the atoms above are asked for
 // in one request as it opens, and Xlib keeps the answers, so that SDL's own requests for them
-// are answered from that cache with no wait. The game links no X library; the real function is
-// the next one of that name in the process, libX11's, opened by SDL.
+// are answered from that cache with no wait. The real function is the next one of that name in
+// the process, libX11's: the program links SDL2 in, so SDL's call binds here when it is linked,
+// and a shared SDL2's call finds this one first.
 extern "C" __attribute__((visibility("default"))) Display* XOpenDisplay(const char* name) {
     using OpenDisplay = Display* (*)(const char*);
     using InternAtoms = Status (*)(Display*, char**, int, Bool, Atom*);
